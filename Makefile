@@ -14,7 +14,7 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 CMAKE_COMMON := -DQUORVEL_WERROR=$(WERROR)
 MAKEFLAGS    += --no-print-directory
 
-.PHONY: all native windows deps test test-native test-windows demo bench clean
+.PHONY: all native windows deps test test-native test-windows demo resources bench clean
 
 all: native windows
 
@@ -49,6 +49,13 @@ demo: deps
 	@cmake --build $(NATIVE) -j $(JOBS) --target quorvel-meter > $(BUILD)/demo-build.log \
 	  || { cat $(BUILD)/demo-build.log; exit 1; }
 	@$(NATIVE)/tools/quorvel-meter --demo
+
+# Repaints the editor's images in resources/img and shows the whole face in a preview.
+resources:
+	@cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
+	@cmake --build $(NATIVE) -j $(JOBS) --target paint-editor-images > $(BUILD)/resources-build.log \
+	  || { cat $(BUILD)/resources-build.log; exit 1; }
+	@$(NATIVE)/resources/paint-editor-images write resources $(BUILD)/editor-preview.png
 
 # Benchmarks are run by hand, on an optimised build of their own.
 bench: deps
