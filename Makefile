@@ -51,7 +51,7 @@ demo: deps
 	@$(NATIVE)/tools/quorvel-meter --demo
 
 # Repaints the editor's images in resources/img and shows the whole face in a preview.
-resources:
+resources: deps
 	@cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS) --target paint-editor-images > $(BUILD)/resources-build.log \
 	  || { cat $(BUILD)/resources-build.log; exit 1; }

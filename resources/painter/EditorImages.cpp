@@ -109,7 +109,7 @@ void Padlock(RasterBitmap& bitmap, float x, float y, Paint body, Paint shackle) 
 }
 
 void Arrows(RasterBitmap& bitmap, float x, float y, Paint paint) {
-    const float cx = x + 11.5f, cy = y + 9, r = 6.0f;
+    const float cx = x + 11.5f, cy = y + 9, r = 6.2f;
     auto arrow = [&](float a0, float a1) {
         const Shape arc = Strokes({Arc(cx, cy, r, r, a0, a1)}, 1.7f);
         const double a = a1 * M_PI / 180;
@@ -122,7 +122,7 @@ void Arrows(RasterBitmap& bitmap, float x, float y, Paint paint) {
              {end.x - along.x * 0.6f - out.x * 3.4f, end.y - along.y * 0.6f - out.y * 3.4f}});
         return Union(arc, head);
     };
-    Fill(bitmap, {x, y, x + 23, y + 18}, Union(arrow(112, 218), arrow(292, 398)), paint);
+    Fill(bitmap, {x, y, x + 23, y + 18}, Union(arrow(105, 228), arrow(285, 408)), paint);
 }
 
 void PlayIcon(RasterBitmap& bitmap, float x, float y, const Paint bars[3], Paint triangle) {
@@ -185,8 +185,10 @@ void PaintFace(RasterBitmap& bg) {
     Inset(bg, messageLine, display);
 
     // Buttons: a recess holding the slope plate, the selector and three icons.
-    Fill(bg, {428, 106, 612, 138}, RoundRect({428.5f, 106.5f, 611.5f, 137.5f}, 4), Rgb(44, 47, 53));
-    Fill(bg, {428, 106, 612, 138}, RoundRect({429.5f, 107.5f, 610.5f, 136.5f}, 3.5f), strip);
+    // The recess clears the high knob's well below its lower left corner.
+    Fill(bg, {428, 107, 612, 137}, RoundRect({428.5f, 108.5f, 611.5f, 135.5f}, 4),
+         Rgb(44, 47, 53));
+    Fill(bg, {428, 107, 612, 137}, RoundRect({429.5f, 109.5f, 610.5f, 134.5f}, 3.5f), strip);
     for (Rect r : {slopeButton, selector}) {
         Fill(bg, Grow(BoxOf(r), 1), RoundRect(BoxOf(r), 3), Rgb(50, 53, 60));
         Fill(bg, Grow(BoxOf(r), 1), RoundRect(Grow(BoxOf(r), -1), 2.5f), plate);
