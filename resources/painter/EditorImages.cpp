@@ -186,8 +186,7 @@ void PaintFace(RasterBitmap& bg) {
 
     // Buttons: a recess holding the slope plate, the selector and three icons.
     // The recess clears the high knob's well below its lower left corner.
-    Fill(bg, {428, 107, 612, 137}, RoundRect({428.5f, 108.5f, 611.5f, 135.5f}, 4),
-         Rgb(44, 47, 53));
+    Fill(bg, {428, 107, 612, 137}, RoundRect({428.5f, 108.5f, 611.5f, 135.5f}, 4), Rgb(44, 47, 53));
     Fill(bg, {428, 107, 612, 137}, RoundRect({429.5f, 109.5f, 610.5f, 134.5f}, 3.5f), strip);
     for (Rect r : {slopeButton, selector}) {
         Fill(bg, Grow(BoxOf(r), 1), RoundRect(BoxOf(r), 3), Rgb(50, 53, 60));
