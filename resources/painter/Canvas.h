@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+constexpr double pi = 3.14159265358979323846;
+
 struct Point {
     float x, y;
 };

@@ -112,7 +112,7 @@ void Arrows(RasterBitmap& bitmap, float x, float y, Paint paint) {
     const float cx = x + 11.5f, cy = y + 9, r = 6.2f;
     auto arrow = [&](float a0, float a1) {
         const Shape arc = Strokes({Arc(cx, cy, r, r, a0, a1)}, 1.7f);
-        const double a = a1 * M_PI / 180;
+        const double a = a1 * pi / 180;
         const Point end = {cx + r * float(std::cos(a)), cy - r * float(std::sin(a))};
         const Point along = {float(-std::sin(a)), float(-std::cos(a))};
         const Point out = {float(std::cos(a)), float(-std::sin(a))};
@@ -228,7 +228,7 @@ void PaintFace(RasterBitmap& bg) {
                             std::clamp((y - c.y + 26) / 52, 0.f, 1.f));
              });
         for (int i = 0; i <= 10; ++i) {
-            const double a = (-150 + 30 * i) * M_PI / 180;
+            const double a = (-150 + 30 * i) * pi / 180;
             const float sx = float(std::sin(a)), cy = float(-std::cos(a));
             const bool end = i == 0 || i == 10 || i == 5;
             const float inner = end ? 21.8f : 22.4f, outer = 24.6f;
@@ -415,7 +415,7 @@ void PaintPreview(std::vector<EditorImage>& images, RasterBitmap& out) {
         auto cap = KnobHalf(knob, 48);
         const int cx = int(knobCentres[k].x), cy = int(knobCentres[k].y);
         RasterBlit(&out, cap.get(), cx - 24, cy - 24, nullptr, 1.0f, overSourceAlpha);
-        const float angle = float((2 * values[k] - 1) * 150 * M_PI / 180);
+        const float angle = float((2 * values[k] - 1) * 150 * pi / 180);
         const float shift = -float(std::fabs(values[k] - 0.5) * 2);
         RasterRotatedBlit(&out, pointer.get(), cx - 24, cy - 24, 48, 48, shift, shift, 48, 48,
                           angle, false, 1.0f, overSourceAlpha | FilterBilinear, 0, 0);

@@ -17,7 +17,7 @@ Line GArc(float cx, float cy, float rx, float ry, float a0, float a1) {
     const int steps = std::max(2, int(std::ceil(std::fabs(a1 - a0) / 5.0f)));
     Line points;
     for (int i = 0; i <= steps; ++i) {
-        const double a = (a0 + (a1 - a0) * float(i) / float(steps)) * M_PI / 180.0;
+        const double a = (a0 + (a1 - a0) * float(i) / float(steps)) * pi / 180.0;
         points.push_back({cx + rx * float(std::cos(a)), cy + ry * float(std::sin(a))});
     }
     return points;

@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr double pi = 3.14159265358979323846;
+
 void* ThisModule() {
 #ifdef _WIN32
     return GetModuleHandleA(nullptr);
@@ -226,7 +228,7 @@ TEST(EditorImages, KnobsSitInDarkWells) {
         int light = 0;
         for (double r : {8.0, 16.0, 23.0, 24.5})
             for (int k = 0; k < 12; ++k) {
-                const double a = (15 + 30 * k) * M_PI / 180;
+                const double a = (15 + 30 * k) * pi / 180;
                 const int x = int(std::floor(cx + r * std::sin(a)));
                 const int y = int(std::floor(155 - r * std::cos(a)));
                 light += ((At(*bg, x, y) >> 16) & 0xFF) > 24;
