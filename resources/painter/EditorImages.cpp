@@ -203,6 +203,9 @@ void PaintFace(RasterBitmap& bg) {
         const float cx = float(p.l + p.r) / 2;
         CentredText(bg, bandTitles[band], cx, 149.5f, heading, lettering);
         const Rect& r = readouts[band];
+        // The readout centres at most nine characters of 16-pixel bold text (about 70 pixels)
+        // in its rectangle: the window holds them with room to spare and keeps clear of the
+        // knob wells beside it.
         const int mid = (r.l + r.r) / 2;
         Inset(bg, {mid - 48, r.t, mid + 49, r.b}, display);
 
