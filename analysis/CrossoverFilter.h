@@ -1,5 +1,11 @@
 #pragma once
 
+// Bound of the first state of every crossover section. For input within full scale the state
+// stays below 1.5 whatever the waveform, corner (20 to 20000 Hz) and rate (up to 768 kHz): the
+// L1 norm of its impulse response, through one stage or two, peaks near 1.495 for a 20 Hz
+// high-pass. So the clamp never bites within full scale and only limits input above it.
+constexpr double crossoverStateLimit = 2.0;
+
 // One second-order crossover section (low-pass or high-pass) for two channels, in transposed
 // direct form II, with an optional second stage of identical coefficients for the 24 dB slope.
 // The corner frequency is kept in whole Hz; the coefficients follow the owner's analysis rate.
@@ -26,17 +32,18 @@ private:
 
     void DesignCoefficients();
 
-    // state[c] is s1 and state[c + 2] is s2 of channel c. Only s1 is clamped, into [-1, 1]
-    // (a NaN becomes -1), which keeps the section stable for input far above full scale.
+    // state[c] is s1 and state[c + 2] is s2 of channel c. Only s1 is clamped, into
+    // [-crossoverStateLimit, crossoverStateLimit] (a NaN becomes the lower bound), which keeps
+    // the section stable for input far above full scale.
     double Step(double (&s)[4], double x, int c, double middleTap) {
         const double u = gain * x;
         const double y = u + s[c];
         s[c] = middleTap * u + s[c + 2] - a1 * y;
         s[c + 2] = u - a2 * y;
-        if (s[c] > 1.0) {
-            s[c] = 1.0;
-        } else if (!(s[c] >= -1.0)) {
-            s[c] = -1.0;
+        if (s[c] > crossoverStateLimit) {
+            s[c] = crossoverStateLimit;
+        } else if (!(s[c] >= -crossoverStateLimit)) {
+            s[c] = -crossoverStateLimit;
         }
         return y;
     }
