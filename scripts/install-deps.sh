@@ -26,17 +26,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-# apt-get source needs a deb-src entry; add one that mirrors the binary sources.
+# apt-get source needs deb-src entries: they are derived from this machine's own deb entries
+# (same URIs, suites, components and keys), so whatever mirror or proxy it uses serves them.
 src_list=/etc/apt/sources.list.d/quorvel-deb-src.sources
 need_update=0
-if [ ! -f "$src_list" ]; then
-  "${sudo_cmd[@]}" tee "$src_list" >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+wanted=$("$repo/scripts/deb-src-entries.sh" /etc/apt "$src_list")
+if [ -n "$wanted" ]; then
+  wanted="# Written by Quorvel's scripts/install-deps.sh from this machine's deb entries."$'\n'"$wanted"
+  if [ "$(cat "$src_list" 2>/dev/null)" != "$wanted" ]; then
+    printf '%s\n' "$wanted" | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+    need_update=1
+  fi
+elif [ -f "$src_list" ]; then
+  "${sudo_cmd[@]}" rm -f "$src_list" # the machine's own sources already carry deb-src entries
   need_update=1
 fi
 
@@ -55,7 +57,17 @@ deps="$repo/build/deps"
 if ! ls -d "$deps"/libpng1.6-*/ >/dev/null 2>&1; then
   mkdir -p "$deps"
   echo "install-deps: fetching Debian's libpng1.6 source"
-  fetch() { ( cd "$deps" && apt-get source -qq libpng1.6 >/dev/null 2>&1 ); }
+  get() { ( cd "$deps" && apt-get source -qq "$1" >/dev/null 2>&1 ); }
+  # The newest source may sit in a suite whose sources this machine's mirror does not serve:
+  # then each version the source lists know is tried, newest first.
+  fetch() {
+    get libpng1.6 && return 0
+    local v
+    for v in $(apt-cache showsrc libpng1.6 | sed -n 's/^Version: //p' | sort -rV); do
+      get "libpng1.6=$v" && return 0
+    done
+    return 1
+  }
   # The source lists may be stale or missing: update them once and try again.
   fetch || { "${sudo_cmd[@]}" apt-get update -qq && fetch; } || {
     echo "install-deps: apt-get source libpng1.6 failed" >&2
