@@ -2,6 +2,7 @@
 
 #include "framework/IGraphics.h"
 #include "framework/TextCopy.h"
+#include "framework/ThreadKey.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,6 +65,12 @@ ChannelPair ReadChannelPair(const char* token) {
     return pair;
 }
 
+// Room for a few whole edits of every parameter (begin, perform, end) between two releases
+// of the lock, e.g. a restored state whose values the plug-in pushes back.
+int HostNoticeCapacity(int paramCount) {
+    return 8 * std::max(0, paramCount) + 32;
+}
+
 // End of the channel range first .. first+count-1 within `channels` (no int overflow).
 int RangeEnd(int first, int count, int channels) {
     return static_cast<int>(std::min<long long>(static_cast<long long>(first) + count, channels));
@@ -81,6 +88,8 @@ IEffectBase::IEffectBase(const EffectConfig& config, int api)
     CopyText(vendorName, sizeof vendorName, config.vendorName);
     ParseChannelConfig(config.channelConfig);
     CreatePresetSlots(config.presetCount);
+    hostNotices.reserve(HostNoticeCapacity(config.paramCount));
+    restoredParams.assign(params.size(), 0);
 }
 
 IEffectBase::~IEffectBase() {
@@ -118,19 +127,19 @@ void IEffectBase::CreatePresetSlots(int count) {
 // ---- Hooks with a default behaviour ----
 
 void IEffectBase::ResetProcessing() {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 void IEffectBase::SpareHook2() {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 void IEffectBase::NotifyParamChanged(int) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 void IEffectBase::NotifyParamChangedLocked(int paramIndex) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     NotifyParamChanged(paramIndex);
 }
 
@@ -147,7 +156,7 @@ void IEffectBase::ProcessBlock(double** inputs, double** outputs, int frames) {
 }
 
 void IEffectBase::NotifyRunning(bool) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 void IEffectBase::HandleMidiMessage(const MidiMessage*) {}
@@ -174,19 +183,19 @@ int IEffectBase::SpareHook16(uintptr_t, intptr_t, unsigned) {
 }
 
 void IEffectBase::SpareHook17(int, int) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 void IEffectBase::NotifyParamHovered(int) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 void IEffectBase::NotifyStateVersion(int) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
 }
 
 bool IEffectBase::ShouldRestoreParam(int, int) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     return true;
 }
 
@@ -224,7 +233,7 @@ void IEffectBase::AttachEditor(IGraphics* newEditor) {
     if (newEditor == nullptr) {
         return;
     }
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     for (int i = 0; i < ParamCount(); ++i) {
         newEditor->ShowParamValue(i, params[i].NormalizedValue(), true);
     }
@@ -251,7 +260,7 @@ PlugParam* IEffectBase::ParamAt(int paramIndex) {
 }
 
 void IEffectBase::SetParameterFromEditor(int paramIndex, double normalised) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     PlugParam* param = ParamAt(paramIndex);
     if (param == nullptr || std::isnan(normalised)) {
         return; // a NaN is no value: neither the parameter nor the host is told of it
@@ -276,7 +285,7 @@ void IEffectBase::SetParameterFromPlugin(int paramIndex, double plain) {
 }
 
 void IEffectBase::BeginDelayedEditEnd(int paramIndex) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (editor == nullptr) {
         EndParamEdit(paramIndex);
         return;
@@ -286,7 +295,7 @@ void IEffectBase::BeginDelayedEditEnd(int paramIndex) {
 }
 
 void IEffectBase::FlushDelayedEditEnd() {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (editor != nullptr) {
         editor->CancelEditEndCountdown();
     }
@@ -295,6 +304,40 @@ void IEffectBase::FlushDelayedEditEnd() {
         pendingWheelParam = -1;
         EndParamEdit(ended);
     }
+}
+
+// ---- Host notifications ----
+
+bool IEffectBase::DeferHostNotice(HostNotice::Kind kind, int paramIndex, double value) {
+    if (!pluginLock.HeldByThisThread()) {
+        return false;
+    }
+    if (hostNotices.size() < hostNotices.capacity()) {
+        hostNotices.push_back({kind, paramIndex, value, CurrentThreadKey()});
+        hostNoticeCount.store(static_cast<int>(hostNotices.size()), std::memory_order_relaxed);
+    }
+    return true;
+}
+
+int IEffectBase::TakeHostNotices(HostNotice* out, int capacity) {
+    if (hostNoticeCount.load(std::memory_order_relaxed) == 0 || pluginLock.HeldByThisThread()) {
+        return 0;
+    }
+    const uint64_t thread = CurrentThreadKey();
+    int taken = 0;
+    pluginLock.lock();
+    auto kept = hostNotices.begin();
+    for (auto notice = hostNotices.begin(); notice != hostNotices.end(); ++notice) {
+        if (notice->thread == thread && taken < capacity) {
+            out[taken++] = *notice;
+        } else {
+            *kept++ = *notice;
+        }
+    }
+    hostNotices.erase(kept, hostNotices.end());
+    hostNoticeCount.store(static_cast<int>(hostNotices.size()), std::memory_order_relaxed);
+    pluginLock.UnlockQuietly();
+    return taken;
 }
 
 // ---- Host and identity ----
@@ -456,7 +499,7 @@ void IEffectBase::RunBypassedBlock(int frames) {
 }
 
 void IEffectBase::RunSlices(int frames, BlockMode mode) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     for (int offset = 0; blockSize > 0 && offset < frames; offset += blockSize) {
         const int slice = std::min(frames - offset, blockSize);
         PointSlotsAt(offset, slice);

@@ -2,11 +2,11 @@
 
 #include "framework/ChunkBuffer.h"
 #include "framework/PlugParam.h"
+#include "framework/PluginLock.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,6 +64,17 @@ struct OutputPort {
     std::vector<double> scratch;
     double* hostBuffer = nullptr;
     float* destination = nullptr; // single-precision host buffer filled after the block
+};
+
+// A call to the host that was recorded while the plug-in's lock was held, to be made once it
+// is released: a host may take a lock of its own in such a call while another of its threads
+// waits for ours.
+struct HostNotice {
+    enum Kind : uint8_t { BeginEdit, PerformEdit, EndEdit, ProgramChanged };
+    Kind kind;
+    int paramIndex;
+    double value;    // normalised value of a PerformEdit
+    uint64_t thread; // thread key of the thread that recorded it
 };
 
 // Host-independent core of a plug-in: parameters, presets, channels and their buffers,
@@ -133,6 +144,9 @@ public:
     // the plug-in is not notified.
     void SetParameterFromPlugin(int paramIndex, double plain);
     void BeginDelayedEditEnd(int paramIndex);
+    // True while a whole state or preset is being applied: its values are all set before the
+    // first is announced to the plug-in, which may compare one with another of them.
+    bool RestoringState() const { return restoringState; }
     void FlushDelayedEditEnd();
     void RefreshEditorFromParams();
 
@@ -165,6 +179,13 @@ public:
     void RunAccumulatingBlock(int frames);
     void RunBypassedBlock(int frames);
 
+    // Host notifications. A notice is recorded (and true returned) when the calling thread
+    // holds pluginLock; TakeHostNotices then hands the calling thread's notices over, in
+    // order, once it no longer holds the lock. Recording never allocates: beyond the capacity
+    // reserved at construction a notice is dropped.
+    bool DeferHostNotice(HostNotice::Kind kind, int paramIndex, double value = 0.0);
+    int TakeHostNotices(HostNotice* out, int capacity);
+
     // Presets.
     int PresetCount() const { return static_cast<int>(presets.size()); }
     bool LoadPreset(int presetIndex);
@@ -180,7 +201,7 @@ public:
     std::vector<PresetSlot> presets;
     std::atomic<int> currentPresetIndex{0};
     int pendingWheelParam = -1;
-    std::recursive_mutex pluginLock;
+    PluginLock pluginLock;
     std::atomic<bool> processingEnabled{false};
     bool isInstrument;
     std::atomic<bool> bypassed{false};
@@ -207,6 +228,11 @@ public:
     std::vector<std::string> outputBusNames;
 
 private:
+    std::vector<HostNotice> hostNotices; // guarded by pluginLock; capacity fixed at construction
+    std::atomic<int> hostNoticeCount{0};
+    bool restoringState = false;         // guarded by pluginLock
+    std::vector<uint8_t> restoredParams; // ReadParamValues' own, one per parameter
+
     enum class BlockMode { Replacing, Accumulating, Bypassed };
 
     void ParseChannelConfig(const char* config);

@@ -3,6 +3,7 @@
 
 #include "framework/TextCopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -12,7 +13,7 @@ bool IEffectBase::WriteParamValues(ChunkBuffer* chunk) {
     if (chunk == nullptr) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     for (const PlugParam& param : params) {
         chunk->AppendDouble(param.Value());
     }
@@ -22,12 +23,15 @@ bool IEffectBase::WriteParamValues(ChunkBuffer* chunk) {
 // A value that is not complete is not used: the parameter it would belong to, and every
 // later one, keep their values, and the result is -1. A value that is not a number is not
 // used either: its parameter keeps its value, the others are read, and the result is -1.
+// All values are set before the first is announced, so that the plug-in sees the state as a
+// whole when it compares one value with another.
 int IEffectBase::ReadParamValues(const ChunkBuffer* chunk, int pos) {
     if (chunk == nullptr) {
         return -1;
     }
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     bool allNumbers = true;
+    std::fill(restoredParams.begin(), restoredParams.end(), 0);
     for (int i = 0; i < ParamCount() && pos >= 0; ++i) {
         double stored = 0.0;
         pos = chunk->ReadDouble(pos, &stored);
@@ -38,9 +42,17 @@ int IEffectBase::ReadParamValues(const ChunkBuffer* chunk, int pos) {
             allNumbers = false;
         } else if (ShouldRestoreParam(i, currentPresetIndex)) {
             params[i].SetClampedValue(stored);
+            restoredParams[i] = 1;
+        }
+    }
+    const bool outerRestore = restoringState;
+    restoringState = true;
+    for (int i = 0; i < ParamCount(); ++i) {
+        if (restoredParams[i] != 0) {
             NotifyParamChanged(i);
         }
     }
+    restoringState = outerRestore;
     return allNumbers ? pos : -1;
 }
 
@@ -48,7 +60,7 @@ bool IEffectBase::WritePresets(ChunkBuffer* chunk) {
     if (chunk == nullptr) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     for (const PresetSlot& slot : presets) {
         chunk->AppendString(slot.presetName);
         chunk->AppendByte(slot.used ? 1 : 0);
@@ -66,7 +78,7 @@ int IEffectBase::ReadPresets(const ChunkBuffer* chunk, int pos) {
     if (chunk == nullptr) {
         return -1;
     }
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     for (PresetSlot& slot : presets) {
         if (pos < 0) {
             break;
@@ -101,7 +113,7 @@ int IEffectBase::UserPresetCount() const {
 }
 
 bool IEffectBase::LoadPreset(int presetIndex) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (presetIndex < 0 || presetIndex >= PresetCount()) {
         return false;
     }
@@ -118,6 +130,7 @@ bool IEffectBase::LoadPreset(int presetIndex) {
     }
     currentPresetIndex = presetIndex;
     RefreshEditorFromParams();
+    HostNotifyProgramChanged();
     return true;
 }
 
@@ -129,7 +142,7 @@ const char* IEffectBase::PresetNameAt(int presetIndex) const {
 }
 
 void IEffectBase::StoreCurrentPreset(const char* newName) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     const int index = currentPresetIndex;
     if (index < 0 || index >= PresetCount()) {
         return;

@@ -127,7 +127,7 @@ void CLS_QUORVEL::AddFactoryPresets() {
 // ---- Parameters ----
 
 void CLS_QUORVEL::NotifyParamChanged(int paramIndex) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (paramIndex < 0 || paramIndex >= QuorvelParamCount) {
         return;
     }
@@ -173,11 +173,15 @@ bool CLS_QUORVEL::ApplyParam(int paramIndex, int applied) {
 }
 
 // Once processing runs, the low split may not pass the high one nor the high split fall
-// below the low one: the moved parameter is pushed back to the other split's frequency.
+// below the low one: the moved parameter is pushed back to the other split's frequency. While
+// a whole state or preset is applied, the other split's frequency is the one it brings along,
+// so that a saved pair comes back whatever the pair before it was.
 bool CLS_QUORVEL::ApplyFrequency(int paramIndex, int hz) {
     const bool isLow = paramIndex == ParamFreqLow;
     CrossoverFilter& moved = isLow ? lowSplit : highSplit;
-    const int other = (isLow ? highSplit : lowSplit).FrequencyHz();
+    const int otherIndex = isLow ? ParamFreqHigh : ParamFreqLow;
+    const int other = RestoringState() ? RoundHalfAway(ParamAt(otherIndex)->Value())
+                                       : (isLow ? highSplit : lowSplit).FrequencyHz();
     if (processingStarted && (isLow ? hz > other : hz < other)) {
         SetParameterFromPlugin(paramIndex, other);
         return false;
@@ -204,7 +208,7 @@ void CLS_QUORVEL::NotifyParamHovered(int paramIndex) {
 }
 
 void CLS_QUORVEL::describeParameter(int paramIndex) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (analysisSampleRate == 0.0) {
         return;
     }
@@ -261,7 +265,7 @@ void CLS_QUORVEL::ClearExpiredMessage() {
 // ---- Processing ----
 
 void CLS_QUORVEL::ResetProcessing() {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (!processingStarted || sampleRate == analysisSampleRate || !IsUsableSampleRate(sampleRate)) {
         return;
     }
@@ -276,14 +280,14 @@ void CLS_QUORVEL::ResetProcessing() {
 }
 
 void CLS_QUORVEL::NotifyRunning(bool running) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (running) {
         ResetProcessing();
     }
 }
 
 void CLS_QUORVEL::ResetAllBands() {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     for (BandLoudness& band : bands) {
         band.ResetBand();
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = PluginLockGuard;
 
 constexpr VstInt32 vstVersion = 2400;
 constexpr VstInt32 identifyAnswer = FourCharCode("NvEf");
@@ -72,6 +72,12 @@ IEffectVST2::IEffectVST2(const EffectConfig& config, const HostContext& host)
     ConnectInputChannels(0, InputChannelCount(), true);
     ConnectOutputChannels(0, OutputChannelCount(), true);
     ResizeBlockBuffers(1024);
+    pluginLock.SetReleaseHook(&IEffectVST2::DeliverRecordedNotices, this);
+}
+
+// Whatever is released from here on has no host left to tell.
+IEffectVST2::~IEffectVST2() {
+    pluginLock.SetReleaseHook(nullptr, nullptr);
 }
 
 void IEffectVST2::FillEffect() {
@@ -163,27 +169,62 @@ void IEffectVST2::CurrentTimeSignature(int* numerator, int* denominator) {
 
 void IEffectVST2::BeginParamEdit(int paramIndex) {
     FlushDelayedEditEnd();
-    CallHost(audioMasterBeginEdit, paramIndex);
+    TellHost(HostNotice::BeginEdit, paramIndex);
 }
 
 void IEffectVST2::BeginWheelEdit(int paramIndex) {
     Lock lock(pluginLock);
     if (paramIndex != pendingWheelParam) {
         FlushDelayedEditEnd();
-        CallHost(audioMasterBeginEdit, paramIndex);
+        TellHost(HostNotice::BeginEdit, paramIndex);
     }
 }
 
 void IEffectVST2::HostSetParamValue(int paramIndex, double normalised) {
-    CallHost(audioMasterAutomate, paramIndex, 0, nullptr, static_cast<float>(normalised));
+    TellHost(HostNotice::PerformEdit, paramIndex, normalised);
 }
 
 void IEffectVST2::EndParamEdit(int paramIndex) {
-    CallHost(audioMasterEndEdit, paramIndex);
+    TellHost(HostNotice::EndEdit, paramIndex);
 }
 
 void IEffectVST2::HostNotifyProgramChanged() {
-    CallHost(audioMasterUpdateDisplay);
+    TellHost(HostNotice::ProgramChanged, -1);
+}
+
+void IEffectVST2::TellHost(HostNotice::Kind kind, int paramIndex, double value) {
+    if (!DeferHostNotice(kind, paramIndex, value)) {
+        DeliverToHost({kind, paramIndex, value, 0});
+    }
+}
+
+void IEffectVST2::DeliverToHost(const HostNotice& notice) {
+    switch (notice.kind) {
+    case HostNotice::BeginEdit:
+        CallHost(audioMasterBeginEdit, notice.paramIndex);
+        break;
+    case HostNotice::PerformEdit:
+        CallHost(audioMasterAutomate, notice.paramIndex, 0, nullptr,
+                 static_cast<float>(notice.value));
+        break;
+    case HostNotice::EndEdit:
+        CallHost(audioMasterEndEdit, notice.paramIndex);
+        break;
+    case HostNotice::ProgramChanged:
+        CallHost(audioMasterUpdateDisplay);
+        break;
+    }
+}
+
+// Runs whenever a thread lets go of its outermost hold on pluginLock.
+void IEffectVST2::DeliverRecordedNotices(void* self) {
+    auto* plugin = static_cast<IEffectVST2*>(self);
+    HostNotice notices[16];
+    while (const int count = plugin->TakeHostNotices(notices, 16)) {
+        for (int i = 0; i < count; ++i) {
+            plugin->DeliverToHost(notices[i]);
+        }
+    }
 }
 
 int IEffectVST2::GetHostId() {

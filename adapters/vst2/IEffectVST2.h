@@ -14,6 +14,7 @@ public:
     };
 
     IEffectVST2(const EffectConfig& config, const HostContext& host);
+    ~IEffectVST2() override;
 
     // The record handed to the host by the entry point, once the plug-in is fully built:
     // a plug-in without presets gets one default program, since hosts expect at least one.
@@ -61,6 +62,11 @@ private:
                                            VstInt32 frames);
 
     void FillEffect();
+    // Edits, automation and display updates: made at once when the calling thread does not
+    // hold pluginLock, otherwise recorded and made when it lets go of the lock.
+    void TellHost(HostNotice::Kind kind, int paramIndex, double value = 0.0);
+    void DeliverToHost(const HostNotice& notice);
+    static void DeliverRecordedNotices(void* self);
     VstIntPtr CallHost(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
                        void* ptr = nullptr, float opt = 0.0f);
     const VstTimeInfo* QueryTimeInfo(VstInt32 wantedFlags);

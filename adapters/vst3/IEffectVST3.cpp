@@ -74,9 +74,16 @@ IEffectVST3::IEffectVST3(const EffectConfig& config, const HostContext&)
     }
     ConnectInputChannels(0, InputChannelCount(), true);
     ConnectOutputChannels(0, OutputChannelCount(), true);
+    changedInBlock.assign(params.size(), 0);
+    valuesBeforeLoad.assign(params.size(), 0.0);
+    outgoing.resize(params.size());
+    pluginLock.SetReleaseHook(&IEffectVST3::DeliverRecordedNotices, this);
 }
 
-IEffectVST3::~IEffectVST3() = default;
+// Whatever is released from here on has no host left to tell.
+IEffectVST3::~IEffectVST3() {
+    pluginLock.SetReleaseHook(nullptr, nullptr);
+}
 
 bool IEffectVST3::OfflineRenderActive() {
     return processSetup.processMode == kOffline;
@@ -106,15 +113,90 @@ bool IEffectVST3::QueryTransportInfo(TransportInfo* info) {
 }
 
 void IEffectVST3::BeginParamEdit(int paramIndex) {
-    beginEdit(static_cast<ParamID>(paramIndex));
+    TellHost(HostNotice::BeginEdit, paramIndex);
 }
 
 void IEffectVST3::HostSetParamValue(int paramIndex, double normalised) {
-    performEdit(static_cast<ParamID>(paramIndex), normalised);
+    TellHost(HostNotice::PerformEdit, paramIndex, normalised);
 }
 
 void IEffectVST3::EndParamEdit(int paramIndex) {
-    endEdit(static_cast<ParamID>(paramIndex));
+    TellHost(HostNotice::EndEdit, paramIndex);
+}
+
+// Called after a preset was loaded: a host keeps showing and automating the values it knows
+// until it is told of the new ones.
+void IEffectVST3::HostNotifyProgramChanged() {
+    TellHost(HostNotice::ProgramChanged, -1);
+}
+
+void IEffectVST3::TellHost(HostNotice::Kind kind, int paramIndex, double value) {
+    if (OnProcessingThread()) {
+        // Gestures have no place in the output queues; the values they carry do.
+        if (kind == HostNotice::PerformEdit && ParamAt(paramIndex)) {
+            changedInBlock[static_cast<size_t>(paramIndex)] = 1;
+        } else if (kind == HostNotice::ProgramChanged) {
+            for (size_t i = 0; i < params.size(); ++i)
+                if (params[i].NormalizedValue() != valuesBeforeLoad[i])
+                    changedInBlock[i] = 1;
+        }
+        return;
+    }
+    if (!DeferHostNotice(kind, paramIndex, value))
+        DeliverToHost({kind, paramIndex, value, 0});
+}
+
+void IEffectVST3::DeliverToHost(const HostNotice& notice) {
+    const ParamID id = static_cast<ParamID>(notice.paramIndex);
+    switch (notice.kind) {
+    case HostNotice::BeginEdit:
+        beginEdit(id);
+        break;
+    case HostNotice::PerformEdit:
+        performEdit(id, notice.value);
+        break;
+    case HostNotice::EndEdit:
+        endEdit(id);
+        break;
+    case HostNotice::ProgramChanged:
+        if (componentHandler)
+            componentHandler->restartComponent(kParamValuesChanged);
+        break;
+    }
+}
+
+// Runs whenever a thread lets go of its outermost hold on pluginLock.
+void IEffectVST3::DeliverRecordedNotices(void* self) {
+    auto* plugin = static_cast<IEffectVST3*>(self);
+    HostNotice notices[16];
+    while (const int count = plugin->TakeHostNotices(notices, 16)) {
+        for (int i = 0; i < count; ++i)
+            plugin->DeliverToHost(notices[i]);
+    }
+}
+
+// The values the plug-in set during the block, with pluginLock held.
+int IEffectVST3::CollectBlockChanges() {
+    int count = 0;
+    for (size_t i = 0; i < changedInBlock.size(); ++i) {
+        if (changedInBlock[i] == 0)
+            continue;
+        changedInBlock[i] = 0;
+        outgoing[static_cast<size_t>(count++)] = {static_cast<ParamID>(i),
+                                                  params[i].NormalizedValue()};
+    }
+    return count;
+}
+
+// One point at the start of the block per changed parameter, after pluginLock is released.
+void IEffectVST3::ReportBlockChanges(IParameterChanges* changes, int count) {
+    for (int i = 0; i < count && changes; ++i) {
+        int32 queueIndex = 0;
+        IParamValueQueue* queue = changes->addParameterData(outgoing[i].id, queueIndex);
+        int32 pointIndex = 0;
+        if (queue)
+            queue->addPoint(0, outgoing[i].value, pointIndex);
+    }
 }
 
 int IEffectVST3::CurrentSamplePosition() {
@@ -258,18 +340,25 @@ tresult IEffectVST3::process(ProcessData& data) {
         return kNotInitialized;
     if (!IsUsable(data, processSetup.symbolicSampleSize))
         return kInvalidArgument;
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
-    if (data.processContext)
-        processContext = *data.processContext;
-    ApplyParameterChanges(data.inputParameterChanges);
-    if (midiMode != 0)
-        HandleEvents(data.inputEvents);
-    AttachInputs(data);
-    AttachOutputs(data);
-    if (bypassed)
-        RunBypassedBlock(data.numSamples);
-    else
-        RunBlock(data.numSamples);
+    int changed = 0;
+    {
+        PluginLockGuard lock(pluginLock);
+        inProcess = true;
+        if (data.processContext)
+            processContext = *data.processContext;
+        ApplyParameterChanges(data.inputParameterChanges);
+        if (midiMode != 0)
+            HandleEvents(data.inputEvents);
+        AttachInputs(data);
+        AttachOutputs(data);
+        if (bypassed)
+            RunBypassedBlock(data.numSamples);
+        else
+            RunBlock(data.numSamples);
+        changed = CollectBlockChanges();
+        inProcess = false;
+    }
+    ReportBlockChanges(data.outputParameterChanges, changed);
     return kResultOk;
 }
 
@@ -293,6 +382,8 @@ void IEffectVST3::ApplyHostValue(ParamID id, double value) {
     if (id == bypassId) {
         bypassed = value > 0.5;
     } else if (id == presetId) {
+        for (size_t i = 0; i < params.size(); ++i)
+            valuesBeforeLoad[i] = params[i].NormalizedValue();
         LoadPreset(PresetIndexFor(value));
     } else if (PlugParam* param = ParamAt(static_cast<int>(id))) {
         param->SetFromNormalized(value);
@@ -382,7 +473,7 @@ uint32 IEffectVST3::getTailSamples() {
 tresult IEffectVST3::loadComponentState(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     ChunkBuffer chunk;
     if (!ReadWholeStream(state, chunk))
         return kResultFalse;
@@ -418,7 +509,7 @@ bool IEffectVST3::ReadWholeStream(IBStream* state, ChunkBuffer& chunk) const {
 tresult IEffectVST3::saveComponentState(IBStream* state) {
     if (!state)
         return kInvalidArgument;
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     ChunkBuffer chunk;
     if (!WriteState(&chunk)) {
         int32 bypassFlag = bypassed ? 1 : 0;

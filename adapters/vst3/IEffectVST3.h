@@ -44,7 +44,7 @@ public:
     void HostSetParamValue(int paramIndex, double normalised) override;
     void EndParamEdit(int paramIndex) override;
     void ShowHostContextMenu(int paramIndex, int x, int y) override;
-    void HostNotifyProgramChanged() override {}
+    void HostNotifyProgramChanged() override;
     int CurrentSamplePosition() override;
     double CurrentTempo() override;
     void CurrentTimeSignature(int* numerator, int* denominator) override;
@@ -150,5 +150,27 @@ private:
     double PresetNormalized(double presetIndex) const;
     int MainInputChannels() const { return InputChannelCount() - sideChainChannels; }
 
+    // What the plug-in tells the host. From the processing call it becomes the block's output
+    // parameter changes (the component handler may be called on the UI thread only); from any
+    // other thread it goes to the component handler, at once without pluginLock held, else
+    // once the thread lets go of the lock.
+    void TellHost(HostNotice::Kind kind, int paramIndex, double value = 0.0);
+    void DeliverToHost(const HostNotice& notice);
+    static void DeliverRecordedNotices(void* self);
+    bool OnProcessingThread() const { return inProcess && pluginLock.HeldByThisThread(); }
+    int CollectBlockChanges();
+    void ReportBlockChanges(vst3::IParameterChanges* changes, int count);
+
     std::vector<const char*> unitNames;
+
+    struct OutgoingValue {
+        vst3::ParamID id;
+        double value;
+    };
+    // Guarded by pluginLock; all sized at construction, so the processing call allocates
+    // nothing.
+    bool inProcess = false;
+    std::vector<uint8_t> changedInBlock;  // per parameter: set by the plug-in in this block
+    std::vector<double> valuesBeforeLoad; // normalised values before a program change
+    std::vector<OutgoingValue> outgoing;  // the block's changes, handed over after the lock
 };

@@ -66,12 +66,12 @@ tresult IEffectVST3::setComponentState(IBStream*) {
 
 // The controller keeps no state of its own: everything is in the component state.
 tresult IEffectVST3::loadControllerState(IBStream*) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     return kResultOk;
 }
 
 tresult IEffectVST3::saveControllerState(IBStream*) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     return kResultOk;
 }
 

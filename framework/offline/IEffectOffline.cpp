@@ -14,7 +14,7 @@ void IEffectOffline::Open() {
 }
 
 void IEffectOffline::SetupProcessing(double rate, int maxBlockSize) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     sampleRate = rate;
     ResizeBlockBuffers(maxBlockSize);
     ResetProcessing();
@@ -30,7 +30,7 @@ void IEffectOffline::ConnectChannels(int channels) {
 // Double and single precision differ only in how the base attaches the host's buffers.
 template <class In, class Out>
 void IEffectOffline::Process(In inputs, Out outputs, int channels, int frames) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     ConnectChannels(channels);
     AttachInputBuffers(0, channels, inputs);
     AttachOutputBuffers(0, channels, outputs);
@@ -59,7 +59,7 @@ void IEffectOffline::BeginParamEdit(int paramIndex) {
 }
 
 void IEffectOffline::BeginWheelEdit(int paramIndex) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     if (paramIndex != pendingWheelParam) {
         FlushDelayedEditEnd();
         Record(GestureKind::Begin, paramIndex, 0.0);

@@ -233,4 +233,45 @@ TEST_F(Vst2Test, ShortOrDamagedChunksAreRefused) {
     }
 }
 
+// Restoring a chunk or switching programs applies the values as a whole: a pair of splits
+// comes back whether it lies above or below the pair in use. A pair that is itself inverted
+// is refused as a moved split is, and the host hears of the pushed-back value only once the
+// plug-in's lock is free, as it does of an automated value the plug-in refuses.
+TEST_F(Vst2Test, ChunksAndProgramsBringBackBothSplitsWhereverTheyLie) {
+    host.Start(48000.0f, 512);
+    std::vector<float> silence(64, 0.0f);
+    float* channels[] = {silence.data(), silence.data()};
+    host.effect->processReplacing(host.effect, channels, channels, 64); // the rule is active
+    host.probeLock = true;
+
+    std::vector<char> chunk = ChunkOf(host, 1);
+    ASSERT_EQ(chunk.size(), 76u);
+    const auto restore = [&](double low, double high) {
+        std::memcpy(chunk.data() + 4, &low, sizeof low);
+        std::memcpy(chunk.data() + 12, &high, sizeof high);
+        EXPECT_EQ(host.Dispatch(effSetChunk, 1, VstIntPtr(chunk.size()), chunk.data()), 1);
+    };
+    restore(3000, 5000);
+    EXPECT_EQ(Display(0), "3000");
+    EXPECT_EQ(Display(1), "5000");
+    host.Dispatch(effSetProgram, 0, 4); // "Rock", 200 / 2000; program 0 keeps 3000 / 5000
+    EXPECT_EQ(Display(0), "200");
+    EXPECT_EQ(Display(1), "2000");
+    host.Dispatch(effSetProgram, 0, 0);
+    EXPECT_EQ(Display(0), "3000");
+    EXPECT_EQ(Display(1), "5000");
+    EXPECT_EQ(host.CallCount(audioMasterAutomate), 0);
+
+    restore(5000, 3000);
+    EXPECT_EQ(Display(0), "3000");
+    EXPECT_EQ(Display(1), "3000");
+    Set(1, static_cast<float>(std::cbrt((1000.0 - 20) / 19980))); // below "Freq low"
+    EXPECT_EQ(Display(1), "3000");
+    host.JoinProbes();
+    EXPECT_EQ(host.CallCount(audioMasterAutomate), 2);
+    EXPECT_EQ(host.CallCount(audioMasterBeginEdit), 2);
+    EXPECT_EQ(host.CallCount(audioMasterEndEdit), 2);
+    EXPECT_EQ(host.callsUnderLock, 0);
+}
+
 } // namespace

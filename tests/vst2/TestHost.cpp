@@ -1,6 +1,9 @@
 #include "TestHost.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
 
 TestHost* TestHost::active = nullptr;
 
@@ -14,6 +17,7 @@ TestHost::TestHost(const PluginLibrary& library) : library(library) {
 }
 
 TestHost::~TestHost() {
+    JoinProbes();
     Close();
     active = nullptr;
 }
@@ -44,6 +48,7 @@ std::string TestHost::Text(VstInt32 opcode, VstInt32 index) {
 }
 
 void TestHost::Close() {
+    JoinProbes();
     if (effect) {
         Dispatch(effClose);
         effect = nullptr;
@@ -64,7 +69,35 @@ VstIntPtr TestHost::Callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPt
         return 0;
     }
     active->calls.push_back({opcode, index, value, opt});
+    const bool tellsOfAChange = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+                                opcode == audioMasterEndEdit || opcode == audioMasterUpdateDisplay;
+    if (tellsOfAChange && active->probeLock) {
+        active->ProbeLock();
+    }
     return active->Answer(opcode, ptr);
+}
+
+void TestHost::ProbeLock() {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    AEffect* probed = effect;
+    probes.emplace_back([probed, done] {
+        probed->getParameter(probed, 0);
+        *done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!*done && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!*done) {
+        ++callsUnderLock;
+    }
+}
+
+void TestHost::JoinProbes() {
+    for (std::thread& probe : probes) {
+        probe.join();
+    }
+    probes.clear();
 }
 
 VstIntPtr TestHost::Answer(VstInt32 opcode, void* ptr) {

@@ -4,6 +4,7 @@
 #include "adapters/vst2/Vst2Interface.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
 // One call the plug-in made to the host.
@@ -36,6 +37,8 @@ public:
     void Close();
 
     int CallCount(VstInt32 opcode) const;
+    // Waits for every lock probe started so far.
+    void JoinProbes();
 
     AEffect* effect = nullptr;
     std::vector<HostCall> calls;
@@ -48,14 +51,22 @@ public:
     // Events handed over by audioMasterProcessEvents.
     std::vector<VstMidiEvent> midiEvents;
     std::vector<std::string> sysexDumps;
+    // With probeLock set, every edit, automation and display update checks that the
+    // plug-in's lock is free: another thread asks for a parameter value, which takes that
+    // lock, and must have its answer within two seconds, else the call counts in
+    // callsUnderLock.
+    bool probeLock = false;
+    int callsUnderLock = 0;
 
 private:
     static VstIntPtr Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
                               void* ptr, float opt);
     VstIntPtr Answer(VstInt32 opcode, void* ptr);
     void TakeEvents(const VstEvents* events);
+    void ProbeLock();
 
     const PluginLibrary& library;
+    std::vector<std::thread> probes;
     static TestHost* active;
 };
 

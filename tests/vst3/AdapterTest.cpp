@@ -250,3 +250,40 @@ TEST_F(Vst3AdapterTest, ContextMenuComesFromTheHost) {
 }
 
 } // namespace
+
+// A preset loaded on the UI thread (here under the plug-in's lock, as an editor would) tells
+// the host to read every value again, once the lock is free.
+TEST_F(Vst3AdapterTest, PresetLoadedOnTheUiThreadRestartsTheHostsValues) {
+    Start();
+    effect->setComponentHandler(&handler);
+    handler.lockProbe = [this] { PluginLockGuard lock(effect->pluginLock); };
+    {
+        PluginLockGuard lock(effect->pluginLock);
+        EXPECT_TRUE(effect->LoadPreset(1));
+        EXPECT_EQ(handler.calls, std::vector<std::string>{});
+    }
+    handler.JoinProbes();
+    EXPECT_EQ(handler.calls, std::vector<std::string>{"restart 4"});
+    EXPECT_EQ(handler.callsUnderLock, 0);
+}
+
+// Gestures made under the lock (the editor's, or a value the plug-in pushes back) reach the
+// handler in order once the lock is free; those made without it at once.
+TEST_F(Vst3AdapterTest, GesturesUnderTheLockWaitForItsRelease) {
+    Start();
+    effect->setComponentHandler(&handler);
+    handler.lockProbe = [this] { PluginLockGuard lock(effect->pluginLock); };
+    {
+        PluginLockGuard outer(effect->pluginLock);
+        {
+            PluginLockGuard inner(effect->pluginLock); // the lock is recursive
+            effect->SetParameterFromPlugin(1, 3.0);
+        }
+        EXPECT_EQ(handler.calls, std::vector<std::string>{});
+    }
+    effect->SetParameterFromEditor(0, 0.25);
+    handler.JoinProbes();
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"begin 1", "perform 1 1.000000", "end 1",
+                                                       "perform 0 0.250000"}));
+    EXPECT_EQ(handler.callsUnderLock, 0);
+}

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -18,7 +20,10 @@ namespace {
 constexpr ParamID presetId = 0x70727374; // 'prst'
 constexpr ParamID bypassId = 0x62706173; // 'bpas'
 constexpr ParamID freqLow = 0;
-constexpr ParamID lowTarget = 2;  // -45 .. -5 LUFS in steps of 0.1
+constexpr ParamID freqHigh = 1;
+constexpr ParamID lowTarget = 2; // -45 .. -5 LUFS in steps of 0.1
+constexpr ParamID middleTarget = 3;
+constexpr ParamID highTarget = 4;
 constexpr ParamID targetKind = 5; // choice of three
 constexpr ParamID resetOnPlay = 6;
 constexpr int32 maxBlock = 512;
@@ -160,6 +165,43 @@ protected:
         block.data.inputParameterChanges = changes;
         EXPECT_EQ(processor->process(block.data), kResultOk);
         return block.output == block.input;
+    }
+
+    // One block with the given changes on a thread of its own, as a host's audio thread; the
+    // handler counts calls made on it. Returns the block's output changes, by parameter id.
+    std::map<ParamID, ParamValue> ProcessOnAudioThread(ParameterChanges* changes) {
+        ParameterChanges outputChanges;
+        std::thread audio([&] {
+            handler.processingThread = std::this_thread::get_id();
+            StereoBlock<float> block(maxBlock);
+            block.data.inputParameterChanges = changes;
+            block.data.outputParameterChanges = &outputChanges;
+            EXPECT_EQ(processor->process(block.data), kResultOk);
+        });
+        audio.join();
+        handler.JoinProbes();
+        std::map<ParamID, ParamValue> reported;
+        for (int32 i = 0; i < outputChanges.getParameterCount(); ++i) {
+            IParamValueQueue* queue = outputChanges.getParameterData(i);
+            int32 offset = -1;
+            ParamValue value = -1;
+            EXPECT_EQ(queue->getPoint(queue->getPointCount() - 1, offset, value), kResultOk);
+            EXPECT_EQ(offset, 0);
+            reported[queue->getParameterId()] = value;
+        }
+        return reported;
+    }
+
+    double Plain(ParamID id) {
+        return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
+    }
+
+    // The plug-in's lock is free when the state can be read from another thread.
+    void ProbeTheLockInEveryHandlerCall() {
+        handler.lockProbe = [this] {
+            MemoryStream stream;
+            component->getState(&stream);
+        };
     }
 
     void ApplyInBlock(ParamID id, std::vector<std::pair<int32, ParamValue>> points) {
@@ -557,3 +599,61 @@ TEST_F(Vst3EffectTest, ProcessCopesWithOddBlocks) {
 }
 
 } // namespace
+
+// A value the plug-in refuses in a block goes back to the host through the block's output
+// parameter changes: the component handler belongs to the UI thread.
+TEST_F(Vst3EffectTest, ValuePushedBackInABlockGoesToTheOutputChanges) {
+    StartProcessing(kSample32);
+    EXPECT_TRUE(PassesAudio<float>(nullptr)); // processing runs: "Freq low" may not pass 2000 Hz
+    ProbeTheLockInEveryHandlerCall();
+    ParameterChanges changes;
+    changes.Add(freqLow, {{0, controller->plainParamToNormalized(freqLow, 5000)}});
+    const std::map<ParamID, ParamValue> reported = ProcessOnAudioThread(&changes);
+    EXPECT_EQ(handler.calls, std::vector<std::string>{});
+    EXPECT_EQ(handler.callsOnProcessingThread, 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NEAR(reported.at(freqLow), controller->plainParamToNormalized(freqLow, 2000), 1e-12);
+    EXPECT_NEAR(Plain(freqLow), 2000, 1e-6);
+}
+
+// A factory preset chosen through "Presets" in a block reports the values it changes in that
+// block's output changes, so the host shows and automates the preset's values.
+TEST_F(Vst3EffectTest, PresetLoadedInABlockReportsItsValues) {
+    StartProcessing(kSample32);
+    ParameterChanges changes;
+    changes.Add(presetId, {{0, 4.0 / 29}}); // "Rock": targets -12, -10, -11
+    const std::map<ParamID, ParamValue> reported = ProcessOnAudioThread(&changes);
+    const std::map<ParamID, ParamValue> rock = {
+        {lowTarget, (45 - 12.0) / 40}, {middleTarget, (45 - 10.0) / 40}, {highTarget, 34.0 / 40}};
+    ASSERT_EQ(reported.size(), rock.size());
+    for (const auto& [id, value] : rock) {
+        EXPECT_NEAR(reported.at(id), value, 1e-12) << id;
+        EXPECT_NEAR(controller->getParamNormalized(id), value, 1e-12) << id;
+    }
+    EXPECT_EQ(handler.callsOnProcessingThread, 0);
+}
+
+// Restoring a state applies its values as a whole: a saved pair of splits comes back whether
+// it lies above or below the pair before it. A pair that is itself inverted is refused as a
+// moved split is: "Freq low" goes back to the "Freq high" it came with, which the host hears
+// of once the plug-in's lock is free.
+TEST_F(Vst3EffectTest, StateBringsBackBothSplitsWhereverTheyLie) {
+    StartProcessing(kSample64);
+    EXPECT_TRUE(PassesAudio<double>(nullptr)); // processing runs: the refusal rule is active
+    ProbeTheLockInEveryHandlerCall();
+    struct Case {
+        double low, high, expectedLow;
+    };
+    for (const Case& c : {Case{3000, 5000, 3000}, Case{50, 100, 50}, Case{5000, 3000, 3000}}) {
+        SCOPED_TRACE(testing::Message() << c.low << " / " << c.high);
+        MemoryStream state(DoublesAsBytes({c.low, c.high, -30, -25, -15, 1, 0, 0, 0}));
+        EXPECT_EQ(component->setState(&state), kResultOk);
+        EXPECT_NEAR(Plain(freqLow), c.expectedLow, 1e-6);
+        EXPECT_NEAR(Plain(freqHigh), c.high, 1e-6);
+    }
+    handler.JoinProbes();
+    const std::string pushedBack =
+        "perform 0 " + std::to_string(controller->plainParamToNormalized(freqLow, 3000));
+    EXPECT_EQ(handler.calls, (std::vector<std::string>{"begin 0", pushedBack, "end 0"}));
+    EXPECT_EQ(handler.callsUnderLock, 0);
+}

@@ -1,6 +1,8 @@
 #include "HostObjects.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 using namespace vst3;
@@ -115,22 +117,49 @@ tresult ContextMenu::popup(int32 x, int32 y) {
     return kResultOk;
 }
 
+void ComponentHandler::JoinProbes() {
+    for (std::thread& probe : probes)
+        probe.join();
+    probes.clear();
+}
+
+void ComponentHandler::Check() {
+    if (std::this_thread::get_id() == processingThread)
+        ++callsOnProcessingThread;
+    if (!lockProbe)
+        return;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    probes.emplace_back([probe = lockProbe, done] {
+        probe();
+        *done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!*done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!*done)
+        ++callsUnderLock;
+}
+
 tresult ComponentHandler::beginEdit(ParamID id) {
+    Check();
     calls.push_back("begin " + std::to_string(id));
     return kResultOk;
 }
 
 tresult ComponentHandler::performEdit(ParamID id, ParamValue value) {
+    Check();
     calls.push_back("perform " + std::to_string(id) + " " + std::to_string(value));
     return kResultOk;
 }
 
 tresult ComponentHandler::endEdit(ParamID id) {
+    Check();
     calls.push_back("end " + std::to_string(id));
     return kResultOk;
 }
 
 tresult ComponentHandler::restartComponent(int32 flags) {
+    Check();
     calls.push_back("restart " + std::to_string(flags));
     return kResultOk;
 }

@@ -6,8 +6,10 @@
 
 #include "adapters/vst3/base/Vst3Interfaces.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,9 +121,17 @@ public:
     std::vector<std::pair<vst3::int32, vst3::int32>> popups;
 };
 
-// Records every call as a short text, e.g. "begin 3", "perform 3 0.5", "restart 8".
+// Records every call as a short text, e.g. "begin 3", "perform 3 0.5", "restart 8". Every
+// call also checks the rules of the interface: it must not come on the processing thread
+// (processingThread, when a test sets it), and the plug-in's lock must be free, which
+// lockProbe (when set) tests by taking that lock on another thread: a probe that has not
+// finished after two seconds counts as a call made under the lock.
 class ComponentHandler : public HostObject<vst3::IComponentHandler, vst3::IComponentHandler3> {
 public:
+    ~ComponentHandler() { JoinProbes(); }
+    // Waits for every lock probe started so far (a blocked one finishes once the lock is free).
+    void JoinProbes();
+
     vst3::tresult PLUGIN_API beginEdit(vst3::ParamID id) override;
     vst3::tresult PLUGIN_API performEdit(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult PLUGIN_API endEdit(vst3::ParamID id) override;
@@ -131,6 +141,15 @@ public:
 
     std::vector<std::string> calls;
     ContextMenu menu;
+    std::thread::id processingThread;
+    std::function<void()> lockProbe;
+    int callsOnProcessingThread = 0;
+    int callsUnderLock = 0;
+
+private:
+    void Check();
+
+    std::vector<std::thread> probes; // joined at the end: a blocked one finishes later
 };
 
 // Grants every resize request at once, as hosts do, by calling the view's onSize.

@@ -17,7 +17,7 @@ enum BusTypes : int32 { kMain = 0, kAux = 1 };
 enum BusFlags : uint32 { kDefaultActive = 1 };
 enum ProcessModes : int32 { kRealtime = 0, kPrefetch = 1, kOffline = 2 };
 enum SymbolicSampleSizes : int32 { kSample32 = 0, kSample64 = 1 };
-enum RestartFlags : int32 { kLatencyChanged = 0x8 };
+enum RestartFlags : int32 { kParamValuesChanged = 0x4, kLatencyChanged = 0x8 };
 enum ParameterFlags : int32 { kCanAutomate = 0x1, kIsList = 0x8, kIsProgramChange = 0x8000 };
 enum ProcessContextStates : uint32 { kPlaying = 0x2, kCycleActive = 0x4, kRecording = 0x8 };
 enum EventTypes : uint16 { kNoteOnEvent = 0, kNoteOffEvent = 1 };
