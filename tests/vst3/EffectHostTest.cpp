@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -656,4 +657,69 @@ TEST_F(Vst3EffectTest, StateBringsBackBothSplitsWhereverTheyLie) {
         "perform 0 " + std::to_string(controller->plainParamToNormalized(freqLow, 3000));
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"begin 0", pushedBack, "end 0"}));
     EXPECT_EQ(handler.callsUnderLock, 0);
+}
+
+namespace {
+
+// The class id as moduleinfo.json writes it: its four 32-bit numbers in hexadecimal.
+std::string ClassIdText(const TUID cid) {
+    const auto* b = reinterpret_cast<const unsigned char*>(cid);
+#if defined(_WIN32) // the COM layout: the first number, then two 16-bit ones, little-endian
+    const unsigned order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+#else
+    const unsigned order[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+#endif
+    std::string text;
+    char digits[3];
+    for (unsigned i : order) {
+        std::snprintf(digits, sizeof digits, "%02X", b[i]);
+        text += digits;
+    }
+    return text;
+}
+
+std::string FileText(const char* path) {
+    std::string text;
+    if (FILE* file = std::fopen(path, "rb")) {
+        char piece[4096];
+        for (size_t n; (n = std::fread(piece, 1, sizeof piece, file)) > 0;)
+            text.append(piece, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+} // namespace
+
+// Hosts load the module inside the bundle and may list its class from moduleinfo.json
+// without loading it: both must describe the class the factory registers.
+TEST(Vst3Bundle, ModuleInfoDescribesTheBundledModulesClass) {
+    LoadedModule bundled;
+    ASSERT_TRUE(bundled.Open(QUORVEL3_BUNDLE_MODULE)) << QUORVEL3_BUNDLE_MODULE;
+    IPluginFactory* factory = bundled.Factory();
+    ASSERT_NE(factory, nullptr);
+    IPluginFactory2* factory2 = nullptr;
+    ASSERT_EQ(
+        factory->queryInterface(IPluginFactory2::iid.Bytes(), reinterpret_cast<void**>(&factory2)),
+        kResultOk);
+    PClassInfo2 info{};
+    EXPECT_EQ(factory2->getClassInfo2(0, &info), kResultOk);
+    factory2->release();
+    EXPECT_EQ(factory->release(), 0u);
+
+    const std::string moduleInfo = FileText(QUORVEL3_MODULE_INFO);
+    ASSERT_FALSE(moduleInfo.empty()) << QUORVEL3_MODULE_INFO;
+    const std::pair<const char*, std::string> fields[] = {{"CID", ClassIdText(info.cid)},
+                                                          {"Category", info.category},
+                                                          {"Name", info.name},
+                                                          {"Version", info.version},
+                                                          {"SDKVersion", info.sdkVersion}};
+    for (const auto& [key, value] : fields) {
+        const std::string field = std::string("\"") + key + "\": \"" + value + "\"";
+        EXPECT_NE(moduleInfo.find(field), std::string::npos) << field;
+    }
+    const size_t subCategories = moduleInfo.find("\"Sub Categories\": [");
+    ASSERT_NE(subCategories, std::string::npos);
+    EXPECT_EQ(moduleInfo.find("\"" + std::string(info.subCategories) + "\"", subCategories),
+              moduleInfo.find('"', moduleInfo.find('[', subCategories)));
 }
