@@ -247,3 +247,25 @@ TEST(QuorvelState, NineDoubles) {
     EXPECT_EQ(restored->ParamAt(ParamFreqHigh)->Value(), 1000.0);
     EXPECT_EQ(restored->targetLufs[0], -40.0f);
 }
+
+// A restored state or a loaded preset moves both splits as a pair, wherever the pair in use
+// lies: nothing is refused and nothing pushed back.
+TEST(QuorvelState, SplitsComeBackAsAPair) {
+    auto meter = StartedMeter();
+    Feed(*meter, Signal(64), Signal(64)); // processing runs: the refusal rule is active
+    meter->gestures.clear();
+    for (const auto& [low, high] : {std::pair{3000, 5000}, std::pair{50, 100}}) {
+        SCOPED_TRACE(testing::Message() << low << " / " << high);
+        ChunkBuffer state;
+        for (double v : {double(low), double(high), -20.0, -20.0, -20.0, 0.0, 1.0, 1.0, 1.0}) {
+            state.AppendDouble(v);
+        }
+        EXPECT_EQ(meter->ReadState(&state, 0), 72);
+        EXPECT_EQ(meter->lowSplit.FrequencyHz(), low);
+        EXPECT_EQ(meter->highSplit.FrequencyHz(), high);
+    }
+    EXPECT_TRUE(meter->LoadPreset(1)); // "Pop": 200 / 2000, above 50 / 100
+    EXPECT_EQ(meter->lowSplit.FrequencyHz(), 200);
+    EXPECT_EQ(meter->highSplit.FrequencyHz(), 2000);
+    EXPECT_TRUE(meter->gestures.empty());
+}
