@@ -165,13 +165,14 @@ void IEffectVST3::DeliverToHost(const HostNotice& notice) {
     }
 }
 
-// Runs whenever a thread lets go of its outermost hold on pluginLock.
+// Runs whenever a thread lets go of its outermost hold on pluginLock. One notice at a time:
+// a host that calls back into the plug-in from a notice releases the lock again, and the
+// notices delivered from there must still follow the one in hand.
 void IEffectVST3::DeliverRecordedNotices(void* self) {
     auto* plugin = static_cast<IEffectVST3*>(self);
-    HostNotice notices[16];
-    while (const int count = plugin->TakeHostNotices(notices, 16)) {
-        for (int i = 0; i < count; ++i)
-            plugin->DeliverToHost(notices[i]);
+    HostNotice notice{};
+    while (plugin->TakeHostNotices(&notice, 1) == 1) {
+        plugin->DeliverToHost(notice);
     }
 }
 

@@ -157,7 +157,7 @@ private:
     void TellHost(HostNotice::Kind kind, int paramIndex, double value = 0.0);
     void DeliverToHost(const HostNotice& notice);
     static void DeliverRecordedNotices(void* self);
-    bool OnProcessingThread() const { return inProcess && pluginLock.HeldByThisThread(); }
+    bool OnProcessingThread() const { return pluginLock.HeldByThisThread() && inProcess; }
     int CollectBlockChanges();
     void ReportBlockChanges(vst3::IParameterChanges* changes, int count);
 
