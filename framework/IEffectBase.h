@@ -144,11 +144,11 @@ public:
     // the plug-in is not notified.
     void SetParameterFromPlugin(int paramIndex, double plain);
     void BeginDelayedEditEnd(int paramIndex);
+    void FlushDelayedEditEnd();
+    void RefreshEditorFromParams();
     // True while a whole state or preset is being applied: its values are all set before the
     // first is announced to the plug-in, which may compare one with another of them.
     bool RestoringState() const { return restoringState; }
-    void FlushDelayedEditEnd();
-    void RefreshEditorFromParams();
 
     // Host and identity.
     void IdentifyHost(const char* name, int version);
