@@ -9,6 +9,8 @@ packages=(
   cmake make g++ pkg-config python3
   googletest libbenchmark-dev
   libpng-dev zlib1g-dev libebur128-dev libsndfile1-dev
+  libfreetype-dev libfontconfig-dev fontconfig
+  fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   libz-mingw-w64-dev
   wine wine64
