@@ -244,7 +244,7 @@ int RasterCachedFont::DrawTextInRect(RasterBitmap* bitmap, const char* utf8, int
         length = int(std::strlen(utf8));
     if (UsesNativeDrawing(flags))
         return DrawNative(systemFont, bitmap, utf8, length, rect, flags, textColour, backgroundMode,
-                          backgroundColour, combineAlpha);
+                          backgroundColour, combineMode, combineAlpha);
     return DrawGlyphs(bitmap, utf8, length, rect, flags);
 }
 

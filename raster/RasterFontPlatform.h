@@ -26,10 +26,11 @@ bool HasNativeDrawing();
 bool RunsUnderWine();
 
 // Draws (or measures, with RasterTextMeasure) with the platform's renderer; returns the height
-// of the text. Only called where HasNativeDrawing is true.
+// of the text. A bitmap without a device context gets the drawn area back with the combine
+// mode and alpha. Only called where HasNativeDrawing is true.
 int DrawNative(RasterFontHandle font, RasterBitmap* bitmap, const char* text, int length,
                RasterRect* rect, int flags, Pixel32 textColour, int backgroundMode,
-               Pixel32 backgroundColour, float alpha);
+               Pixel32 backgroundColour, int combineMode, float alpha);
 
 // Releases what the platform holds for native drawing into bitmaps without a device context;
 // called when the last font object goes.

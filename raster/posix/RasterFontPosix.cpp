@@ -55,7 +55,8 @@ bool MatchFace(const char* family, int weight, bool italic, std::string& file, i
 }
 
 // Sizes the face as GDI does: a positive height is the cell height, which the face's Windows
-// ascent and descent fill; a negative one is the em.
+// ascent and descent fill; a negative one is the em. The em is a whole number of pixels (the
+// hinted advances then agree with GDI's), the largest whose cell still fits the height.
 bool SetSize(RasterPosixFont& font, int height) {
     FT_Face face = font.face;
     const double unitsPerEm = face->units_per_EM > 0 ? face->units_per_EM : 2048;
@@ -65,21 +66,20 @@ bool SetSize(RasterPosixFont& font, int height) {
         ascender = os2->usWinAscent;
         descender = os2->usWinDescent;
     }
-    const double cell = ascender + descender;
+    if (ascender + descender <= 0)
+        return false;
     if (height == 0)
         height = defaultHeight;
-    if (cell <= 0)
+    auto ascentAt = [&](long em) { return std::lround(ascender * double(em) / unitsPerEm); };
+    auto descentAt = [&](long em) { return std::lround(descender * double(em) / unitsPerEm); };
+    long em =
+        height < 0 ? -long(height) : std::lround(height * unitsPerEm / (ascender + descender));
+    while (height > 0 && em > 1 && ascentAt(em) + descentAt(em) > height)
+        --em;
+    if (em < 1 || em > 0xFFFF || FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)))
         return false;
-    const double em = height > 0 ? height * unitsPerEm / cell : -height;
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(em * 64)), 72, 72))
-        return false;
-    if (height > 0) {
-        font.lineHeight = height;
-        font.ascent = int(std::lround(height * ascender / cell));
-    } else {
-        font.ascent = int(std::lround(ascender * em / unitsPerEm));
-        font.lineHeight = font.ascent + int(std::lround(descender * em / unitsPerEm));
-    }
+    font.ascent = int(ascentAt(em));
+    font.lineHeight = int(ascentAt(em) + descentAt(em));
     return font.lineHeight > 0;
 }
 
@@ -173,7 +173,7 @@ bool RunsUnderWine() {
 }
 
 int DrawNative(RasterFontHandle, RasterBitmap*, const char*, int, RasterRect*, int, Pixel32, int,
-               Pixel32, float) {
+               Pixel32, int, float) {
     return 0;
 }
 

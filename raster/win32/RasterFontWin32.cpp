@@ -155,8 +155,11 @@ bool RenderGlyph(RasterFontHandle font, int code, int lineHeight, int lead,
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, RGB(0, 0, 0));
+    // The DIB may be larger than the scratch it holds: GDI is kept within the scratch.
+    IntersectClipRect(dc, 0, 0, scratch.Width(), scratch.Height());
     RECT at{lead, 0, lead + advance, lineHeight};
     DrawTextW(dc, units, count, &at, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    SelectClipRgn(dc, nullptr);
     GdiFlush();
     return true;
 }
@@ -178,7 +181,7 @@ bool RunsUnderWine() {
 
 int DrawNative(RasterFontHandle font, RasterBitmap* bitmap, const char* text, int length,
                RasterRect* rect, int flags, Pixel32 textColour, int backgroundMode,
-               Pixel32 backgroundColour, float alpha) {
+               Pixel32 backgroundColour, int combineMode, float alpha) {
     const NativeText native(text, length);
     const UINT format = UINT(flags & ~RasterTextUseColourAlpha) | DT_NOPREFIX;
     RECT area = ToRect(*rect);
@@ -239,7 +242,7 @@ int DrawNative(RasterFontHandle font, RasterBitmap* bitmap, const char* text, in
     const int drawn =
         DrawInto(dc, font, native, shifted, format, textColour, backgroundMode, backgroundColour);
     const RasterRect drawnArea{0, 0, bw, bh};
-    RasterBlit(bitmap, nativeScratch, box.L, box.T, &drawnArea, alpha, BlendCopy);
+    RasterBlit(bitmap, nativeScratch, box.L, box.T, &drawnArea, alpha, combineMode);
     return drawn;
 }
 

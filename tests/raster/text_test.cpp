@@ -74,20 +74,27 @@ TEST(RasterText, FontHasTheLineHeightOfItsSize) {
     EXPECT_EQ(RasterCreateSystemFont("Arial", -14, 400, false, 0, 0) != nullptr, true);
 }
 
-// The widths GDI gives under Wine; the masks of every platform measure within a pixel of
-// them, so two platforms differ by at most two.
-TEST(RasterText, WidthsMatchTheWindowsFont) {
+// The widths and line heights GDI gives under Wine (with Verdana replaced by DejaVu Sans, as
+// on Linux); every platform measures within a pixel of them, so any two differ by at most two.
+TEST(RasterText, MeasuresLikeGdi) {
     struct Row {
+        const char* face;
+        int size;
+        int weight;
         const char* text;
-        bool bold;
         int gdiWidth;
+        int gdiLineHeight;
     };
-    const Row rows[] = {{"LUFS-I", true, 0}, {"-23.45 lu", false, 0}};
+    const Row rows[] = {
+        {"Arial", 14, 700, "LUFS-I", 38, 14},          {"Arial", 14, 400, "-23.45 lu", 48, 14},
+        {"Arial", 14, 700, "-23.45 lu", 48, 14},       {"Arial", 30, 400, "-23.45 lu", 106, 30},
+        {"Verdana", 12, 400, "Quorvel 1.1.0", 66, 11}, {"Verdana", 11, 400, "LUFS-I", 29, 10}};
     for (const Row& row : rows) {
-        auto font = Arial(row.bold);
-        const int width = WidthOf(*font, row.text);
-        printf("WIDTH %s %d\n", row.text, width);
-        EXPECT_NEAR(width, row.gdiWidth, 1) << row.text;
+        RasterCachedFont font;
+        font.SetSystemFont(RasterCreateSystemFont(row.face, row.size, row.weight, false, 0, 0),
+                           RasterFontOwnsHandle);
+        EXPECT_NEAR(WidthOf(font, row.text), row.gdiWidth, 1) << row.face << " " << row.text;
+        EXPECT_EQ(font.LineHeight(), row.gdiLineHeight) << row.face << " " << row.size;
     }
 }
 
@@ -322,8 +329,8 @@ TEST(RasterText, GlyphIsClippedToTheScratch) {
 
 // A sample of the editor's texts, written into build/ to be looked at.
 TEST(RasterText, WritesASample) {
-    RasterSysBitmap sample(320, 150);
-    RasterFillRect(&sample, 0, 0, 320, 150, 0xFF202830, 1.0f, BlendCopy);
+    RasterSysBitmap sample(320, 200);
+    RasterFillRect(&sample, 0, 0, 320, 200, 0xFF202830, 1.0f, BlendCopy);
     auto bold = Arial(true), normal = Arial(false), large = Arial(false, 30);
     auto verdana = std::make_unique<RasterCachedFont>();
     verdana->SetSystemFont(RasterCreateSystemFont("Verdana", 15, 400, false, 0, 0),
@@ -338,6 +345,12 @@ TEST(RasterText, WritesASample) {
     Draw(*verdana, sample, "Verdana 15: Freq low 120 Hz", {4, 66, 316, 84}, 0, white);
     Draw(*large, sample, "Ag -23.45 \xC3\xA9\xC3\xBC\xCE\xA9", {4, 90, 316, 130}, 0, white);
     Draw(*normal, sample, "clipped at the rectangle's edge", {4, 130, 120, 146}, 0, 0xFFFF8080);
+    // The first line three times as large, to see the antialiasing.
+    RasterMemBitmap firstLine(106, 16, 4);
+    const RasterRect line{50, 4, 156, 20};
+    RasterBlit(&firstLine, &sample, 0, 0, &line, 1.0f, BlendCopy);
+    RasterRotatedBlit(&sample, &firstLine, 1, 150, 318, 48, 0, 0, 106, 16, 0.0f, false, 1.0f,
+                      BlendCopy, 0, 0);
     EXPECT_TRUE(HasInk(sample, 0xFF202830));
     EXPECT_TRUE(WritePngFile(QUORVEL_SAMPLE_PNG, sample));
 }

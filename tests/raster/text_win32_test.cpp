@@ -33,11 +33,21 @@ std::string FaceOf(HFONT font) {
 
 } // namespace
 
-TEST(RasterTextGdi, ArialIsARealFace) {
-    HFONT font = RasterCreateSystemFont("Arial", 14, 700, false, 0, 0);
-    ASSERT_TRUE(font);
-    EXPECT_EQ(FaceOf(font), "Arial");
-    RasterDeleteSystemFont(font);
+// "Arial" is Liberation Sans (Wine's own alias), metric-compatible with Arial; "Verdana" is
+// DejaVu Sans as on Linux (the test prefix's replacement); never a fallback face.
+TEST(RasterTextGdi, EditorFacesAreRealFaces) {
+    struct Row {
+        const char* face;
+        const char* wineFace;
+    };
+    for (const Row& row : {Row{"Arial", "Liberation Sans"}, Row{"Verdana", "DejaVu Sans"}}) {
+        HFONT font = RasterCreateSystemFont(row.face, 14, 700, false, 0, 0);
+        ASSERT_TRUE(font);
+        const std::string found = FaceOf(font);
+        EXPECT_TRUE(found == row.face || (raster::RunsUnderWine() && found == row.wineFace))
+            << row.face << " -> " << found;
+        RasterDeleteSystemFont(font);
+    }
 }
 
 // The editor's fonts prefer native drawing; under Wine every text still comes from the masks,
