@@ -93,6 +93,7 @@ public:
     // Glyph masks rendered by the platform since the system font was set.
     int GlyphsRendered() const { return glyphsRendered; }
 
+private:
     // One cached character. maskOffset is the mask's offset in the buffer plus 1: 0 not
     // rendered yet, -1 no pixels.
     struct Glyph {
@@ -104,7 +105,6 @@ public:
         int left; // mask position relative to the pen
     };
 
-private:
     Glyph* Find(int code);
     Glyph* Render(int code);
     bool UsesNativeDrawing(int flags) const;
