@@ -40,7 +40,10 @@ enum : int { RasterBackgroundTransparent = 1, RasterBackgroundOpaque = 2 };
 // Creates a system font: height > 0 is the cell height in pixels (ascent plus descent, the
 // line height), height < 0 the character height (the em); weight 400 normal, 700 bold;
 // quality 0 default, 2 antialiased, 3 ClearType, other values not antialiased; escapement in
-// tenths of a degree. On Windows this is CreateFontA. Null when no font can be had.
+// tenths of a degree. On Windows this is CreateFontA. Elsewhere fontconfig finds the face
+// ("Arial" is Liberation Sans, "Verdana" DejaVu Sans) and FreeType sizes it as GDI does, with
+// the whole-pixel em whose cell fits the height, so text measures alike; escapement is
+// ignored there. Null when no font can be had.
 RasterFontHandle RasterCreateSystemFont(const char* face, int height, int weight, bool italic,
                                         int quality, int escapement);
 void RasterDeleteSystemFont(RasterFontHandle font);
@@ -55,7 +58,8 @@ public:
     virtual int SetBackgroundMode(int mode) = 0;
     virtual void SetCombineMode(int mode, float alpha) = 0;
     // Draws (or with RasterTextMeasure measures) length bytes of UTF-8 (-1: up to the zero)
-    // into rect; returns the height of the text drawn or measured, 0 when nothing is.
+    // into rect; returns the height of the text drawn or measured, 0 when nothing is. A
+    // truncated or malformed UTF-8 sequence ends the text.
     virtual int DrawTextInRect(RasterBitmap* bitmap, const char* utf8, int length, RasterRect* rect,
                                int flags) = 0;
     virtual Pixel32 TextColour() = 0;
