@@ -1,6 +1,6 @@
 #include "framework/IEffectBase.h"
 
-#include "framework/IGraphics.h"
+#include "framework/IEditorLink.h"
 #include "framework/TextCopy.h"
 #include "framework/ThreadKey.h"
 
@@ -229,7 +229,7 @@ bool IEffectBase::SendSysExMessage(const SysExMessage*) {
 
 // ---- Editor link ----
 
-void IEffectBase::AttachEditor(IGraphics* newEditor) {
+void IEffectBase::AttachEditor(IEditorLink* newEditor) {
     if (newEditor == nullptr) {
         return;
     }

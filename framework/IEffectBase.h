@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class IGraphics;
+class IEditorLink;
 
 // Identity and layout of a plug-in, handed to the base by the adapter's constructor.
 struct EffectConfig {
@@ -125,7 +125,7 @@ public:
     virtual void ResizeEditor(int width, int height) = 0;
     virtual void SpareHook35() {}
     virtual void ApplyHostQuirks() {}
-    virtual void AttachEditor(IGraphics* newEditor);
+    virtual void AttachEditor(IEditorLink* newEditor);
     virtual void ResizeBlockBuffers(int frames);
     virtual void ChangeLatency(int samples);
     virtual bool SendMidiMessage(const MidiMessage* message) = 0;
@@ -219,7 +219,7 @@ public:
     bool usesChunks;
     int midiMode;
     int blockSize = 0;
-    IGraphics* editor = nullptr;
+    IEditorLink* editor = nullptr;
     std::vector<double*> inputSlots;
     std::vector<double*> outputSlots;
     std::vector<InputPort> inputPorts;

@@ -1,6 +1,6 @@
 #include "adapters/vst2/IEffectVST2.h"
 
-#include "framework/IGraphics.h"
+#include "framework/IEditorLink.h"
 
 #include <algorithm>
 #include <climits>
@@ -264,7 +264,7 @@ void IEffectVST2::ResizeEditor(int width, int height) {
     NotifyEditorResized();
 }
 
-void IEffectVST2::AttachEditor(IGraphics* newEditor) {
+void IEffectVST2::AttachEditor(IEditorLink* newEditor) {
     IEffectBase::AttachEditor(newEditor);
     if (editor) {
         effect.flags |= effFlagsHasEditor;

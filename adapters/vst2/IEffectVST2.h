@@ -34,7 +34,7 @@ public:
     int GetHostId() override;
     void ResizeEditor(int width, int height) override;
     void ApplyHostQuirks() override;
-    void AttachEditor(IGraphics* newEditor) override;
+    void AttachEditor(IEditorLink* newEditor) override;
     void ChangeLatency(int samples) override;
     bool SendMidiMessage(const MidiMessage* message) override;
     bool SendSysExMessage(const SysExMessage* message) override;

@@ -2,7 +2,7 @@
 
 #include "adapters/vst3/IEffectVST3View.h"
 #include "adapters/vst3/base/Text16.h"
-#include "framework/IGraphics.h"
+#include "framework/IEditorLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,8 +112,20 @@ bool IEffectVST3::QueryTransportInfo(TransportInfo* info) {
     return looping;
 }
 
+// A pending wheel gesture ends before another edit begins, so every edit the host sees is
+// closed before the next one opens.
 void IEffectVST3::BeginParamEdit(int paramIndex) {
+    FlushDelayedEditEnd();
     TellHost(HostNotice::BeginEdit, paramIndex);
+}
+
+// A wheel turn on the parameter whose gesture is still pending continues that gesture.
+void IEffectVST3::BeginWheelEdit(int paramIndex) {
+    PluginLockGuard lock(pluginLock);
+    if (paramIndex != pendingWheelParam) {
+        FlushDelayedEditEnd();
+        TellHost(HostNotice::BeginEdit, paramIndex);
+    }
 }
 
 void IEffectVST3::HostSetParamValue(int paramIndex, double normalised) {

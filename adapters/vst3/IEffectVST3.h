@@ -41,6 +41,7 @@ public:
 
     // Plug-in base operations.
     void BeginParamEdit(int paramIndex) override;
+    void BeginWheelEdit(int paramIndex) override;
     void HostSetParamValue(int paramIndex, double normalised) override;
     void EndParamEdit(int paramIndex) override;
     void ShowHostContextMenu(int paramIndex, int x, int y) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/IGraphics.h"
+#include "framework/IEditorLink.h"
 #include "framework/offline/IEffectOffline.h"
 
 #include <vector>
@@ -19,7 +19,7 @@ public:
 };
 
 // An editor that records what the base asks of it.
-class FakeEditor : public IGraphics {
+class FakeEditor : public IEditorLink {
 public:
     explicit FakeEditor(bool* deleted = nullptr) : deleted(deleted) {}
     ~FakeEditor() override;

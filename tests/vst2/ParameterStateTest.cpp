@@ -1,7 +1,7 @@
 // Parameters, programs and chunks as a VST2 host sees them.
 #include "Vst2Fixture.h"
 
-#include "framework/IGraphics.h"
+#include "framework/IEditorLink.h"
 
 #include <cmath>
 #include <cstring>
@@ -59,7 +59,7 @@ TEST_F(Vst2Test, NormalisedValuesInAndOut) {
 }
 
 // Records what the plug-in shows in its editor.
-class RecordingEditor : public IGraphics {
+class RecordingEditor : public IEditorLink {
 public:
     struct Shown {
         int paramIndex;

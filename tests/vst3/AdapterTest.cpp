@@ -3,7 +3,7 @@
 #include "HostObjects.h"
 #include "adapters/vst3/IEffectVST3.h"
 #include "adapters/vst3/IEffectVST3View.h"
-#include "framework/IGraphics.h"
+#include "framework/IEditorLink.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ const EffectConfig probeConfig = {
     2, "2-2", 3, "Probe", "", "Palund", 0x10000, 0x50726f62, 0x50616c64, 0, false, false, false, 0,
 };
 
-class NullEditor : public IGraphics {
+class NullEditor : public IEditorLink {
 public:
     void ShowParamValue(int, double, bool) override {}
     void PrepareDrawing() override {}

@@ -1,0 +1,27 @@
+#pragma once
+
+// The calls the plug-in base and the host adapters make on an attached editor. The graphics
+// library's editor implements them; the framework knows nothing else of it.
+class IEditorLink {
+public:
+    virtual ~IEditorLink() = default;
+
+    // Host -> controls: a parameter's value, plain or normalised.
+    virtual void ShowParamValue(int paramIndex, double value, bool normalised) = 0;
+    virtual void PrepareDrawing() = 0;
+    // The delayed end of a wheel gesture, counted in timer ticks.
+    virtual void StartEditEndCountdown(int ticks) = 0;
+    virtual void CancelEditEndCountdown() = 0;
+    virtual int FrameRate() const = 0;
+
+    // Window services for the host adapters; an editor without a window answers with null
+    // and zero.
+    virtual int EditorWidth() const { return 0; }
+    virtual int EditorHeight() const { return 0; }
+    virtual void* OpenEditorWindow(void* /*parent*/) { return nullptr; }
+    virtual void CloseEditorWindow() {}
+    virtual void* WindowHandle() { return nullptr; }
+    virtual bool IsWindowOpen() { return WindowHandle() != nullptr; }
+    // A wheel turn the host forwards: 1 when the editor took it.
+    virtual int HandleHostWheel(float /*delta*/) { return 0; }
+};

@@ -1,0 +1,54 @@
+// Counts every allocation made by timer ticks once the first tick has run.
+#include "GraphicsFixture.h"
+
+#include "graphics/IBitmapControl.h"
+#include "graphics/ITextControl.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting.load()) {
+        ++allocations;
+    }
+    if (void* p = std::malloc(size != 0 ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+TEST_F(EditorTest, TicksAllocateNothingAfterTheFirst) {
+    editor->AttachBackground(ImageBackground, "");
+    const BitmapRef frames = editor->LoadBitmap(ImageFrames, "", 3);
+    auto* bitmap = Add(new IBitmapControl(&plugin, Rect{100, 100, 120, 120}, ParamGain, frames));
+    auto* line = Add(new ITextControl(&plugin, Rect{10, 470, 600, 490},
+                                      MakeTextStyle("Arial", 12, Colour{}), "Ready"));
+    editor->alwaysRepaintRect = Rect{39, 199, 598, 461};
+    editor->Tick();
+
+    counting = true;
+    for (int tick = 0; tick < 50; ++tick) {
+        editor->ShowParamValue(ParamGain, (tick % 10) / 10.0, true);
+        line->SetText(tick % 2 ? "Gain" : "Ready");
+        editor->Tick();
+    }
+    counting = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(bitmap->value, 0.0);
+}
