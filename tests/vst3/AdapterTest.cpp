@@ -192,6 +192,25 @@ TEST_F(Vst3AdapterTest, GesturesAndLatencyReachTheComponentHandler) {
     EXPECT_EQ(effect->getLatencySamples(), 64u);
 }
 
+// A wheel turn is one gesture like any other: it begins, performs, and ends once, before the
+// next edit begins.
+TEST_F(Vst3AdapterTest, WheelGestureBeginsPerformsAndEndsBeforeTheNextEdit) {
+    Start();
+    effect->AttachEditor(new NullEditor);
+    effect->setComponentHandler(&handler);
+    for (double value : {0.25, 0.5}) {
+        effect->BeginWheelEdit(0);
+        effect->HostSetParamValue(0, value);
+        effect->BeginDelayedEditEnd(0);
+    }
+    effect->BeginParamEdit(1);
+    effect->EndParamEdit(1);
+    effect->FlushDelayedEditEnd();
+    EXPECT_EQ(handler.calls,
+              (std::vector<std::string>{"begin 0", "perform 0 0.250000", "perform 0 0.500000",
+                                        "end 0", "begin 1", "end 1"}));
+}
+
 TEST_F(Vst3AdapterTest, ViewsComeAndGoIndependently) {
     Start();
     IEffectVST3View* first = CreateView();
