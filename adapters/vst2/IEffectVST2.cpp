@@ -256,18 +256,25 @@ void IEffectVST2::ApplyHostQuirks() {
     effect.numOutputs = outputArrangement.numChannels = OutputChannelCount();
 }
 
-void IEffectVST2::ResizeEditor(int width, int height) {
+void IEffectVST2::ResizeEditor(int, int) {
     if (!editor) {
         return;
     }
-    editRect = {0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
+    SetEditRectFromEditor();
     NotifyEditorResized();
+}
+
+// The editor's own size: the one its SetEditorSize has just stored.
+void IEffectVST2::SetEditRectFromEditor() {
+    editRect = {0, 0, static_cast<VstInt16>(editor->EditorHeight()),
+                static_cast<VstInt16>(editor->EditorWidth())};
 }
 
 void IEffectVST2::AttachEditor(IEditorLink* newEditor) {
     IEffectBase::AttachEditor(newEditor);
     if (editor) {
         effect.flags |= effFlagsHasEditor;
+        SetEditRectFromEditor();
     }
 }
 
@@ -439,8 +446,18 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         *static_cast<ERect**>(ptr) = &editRect;
         return 1;
     case effEditOpen:
+        if (!editor || !editor->OpenEditorWindow(ptr)) {
+            return 0;
+        }
+        NotifyEditorOpened();
+        return 1;
     case effEditClose:
-        return 0; // there is no editor window to open or close yet
+        if (!editor) {
+            return 0;
+        }
+        NotifyEditorClosed();
+        editor->CloseEditorWindow();
+        return 1;
     case effIdentify:
         return identifyAnswer;
     case effGetChunk:
@@ -707,6 +724,8 @@ VstIntPtr IEffectVST2::VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr
     case 58:
         NotifyStateVersion(static_cast<int>(value));
         return 0;
+    case 0x73744341: // 'stCA': a wheel turn the host forwards, when value is 'Whee'
+        return value == 0x57686565 && editor ? editor->HandleHostWheel(opt) : 0;
     default:
         return 0;
     }

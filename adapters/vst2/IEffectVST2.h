@@ -88,6 +88,7 @@ private:
                                const VstSpeakerArrangement* outputs);
     VstIntPtr VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt);
     VstIntPtr CanDo(const char* text) const;
+    void SetEditRectFromEditor();
     VstIntPtr MidiKeyNameOf(MidiKeyName* key);
 
     float GetParameter(int paramIndex);

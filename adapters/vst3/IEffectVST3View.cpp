@@ -1,6 +1,7 @@
 #include "adapters/vst3/IEffectVST3View.h"
 
 #include "adapters/vst3/IEffectVST3.h"
+#include "framework/IEditorLink.h"
 
 #include <cstring>
 
@@ -25,20 +26,27 @@ tresult IEffectVST3View::attached(void* parent, FIDString type) {
     if (!owner->editor)
         return kResultFalse;
     CPluginView::attached(parent, type);
+    if (type && std::strcmp(type, kPlatformTypeHWND) == 0)
+        owner->editor->OpenEditorWindow(parent);
     owner->NotifyEditorOpened();
     return kResultOk;
 }
 
 tresult IEffectVST3View::removed() {
-    if (owner->editor)
+    if (owner->editor) {
         owner->NotifyEditorClosed();
+        owner->editor->CloseEditorWindow();
+    }
     return CPluginView::removed();
 }
 
 tresult IEffectVST3View::getSize(ViewRect* size) {
     if (!owner->editor)
         return kResultFalse;
-    return CPluginView::getSize(size);
+    if (!size)
+        return kInvalidArgument;
+    *size = ViewRect{0, 0, owner->editor->EditorWidth(), owner->editor->EditorHeight()};
+    return kResultOk;
 }
 
 tresult IEffectVST3View::onSize(ViewRect* newSize) {

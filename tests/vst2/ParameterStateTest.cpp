@@ -99,6 +99,45 @@ TEST_F(Vst2Test, HostValuesReachTheEditor) {
     EXPECT_FALSE(shown[1].normalised);
 }
 
+// An editor with a window of its own: records what the host asks of it.
+class WindowEditor : public RecordingEditor {
+public:
+    using RecordingEditor::RecordingEditor;
+    int EditorWidth() const override { return 630; }
+    int EditorHeight() const override { return 500; }
+    void* OpenEditorWindow(void* parent) override { return window = parent; }
+    void CloseEditorWindow() override { window = nullptr; }
+    void* WindowHandle() override { return window; }
+    int HandleHostWheel(float delta) override {
+        wheel = delta;
+        return 1;
+    }
+
+    void* window = nullptr;
+    float wheel = 0.0f;
+};
+
+TEST_F(Vst2Test, EditorOpcodesReachTheEditorWindow) {
+    std::vector<RecordingEditor::Shown> shown;
+    auto* editor = new WindowEditor(&shown);
+    Object().AttachEditor(editor);
+    ERect* rect = nullptr;
+    EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->bottom, 500);
+    EXPECT_EQ(rect->right, 630);
+
+    EXPECT_EQ(host.Dispatch(effEditOpen), 0); // no parent: no window
+    int parent = 0;
+    EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, &parent), 1);
+    EXPECT_EQ(editor->window, &parent);
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, 0x73744341, 0x57686565, nullptr, 2.0f), 1);
+    EXPECT_EQ(editor->wheel, 2.0f);
+    EXPECT_EQ(host.Dispatch(effVendorSpecific, 0x73744341, 1, nullptr, 3.0f), 0);
+    EXPECT_EQ(host.Dispatch(effEditClose), 1);
+    EXPECT_EQ(editor->window, nullptr);
+}
+
 TEST_F(Vst2Test, String2ParameterTakesValueTexts) {
     host.Start(48000.0f, 512);
     const struct {

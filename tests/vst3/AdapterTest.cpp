@@ -24,6 +24,16 @@ public:
     void StartEditEndCountdown(int) override {}
     void CancelEditEndCountdown() override {}
     int FrameRate() const override { return 24; }
+    int EditorWidth() const override { return 630; }
+    int EditorHeight() const override { return 500; }
+    void* OpenEditorWindow(void* parent) override {
+        ++windowsOpened;
+        return parent;
+    }
+    void CloseEditorWindow() override { ++windowsClosed; }
+
+    int windowsOpened = 0;
+    int windowsClosed = 0;
 };
 
 class ProbeEffect : public IEffectVST3 {
@@ -224,14 +234,24 @@ TEST_F(Vst3AdapterTest, ViewsComeAndGoIndependently) {
 
 TEST_F(Vst3AdapterTest, ViewOfAPlugInWithEditor) {
     Start();
-    effect->AttachEditor(new NullEditor);
+    auto* editor = new NullEditor;
+    effect->AttachEditor(editor);
     IEffectVST3View* view = CreateView();
     EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
     EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultFalse);
     EXPECT_EQ(view->attached(nullptr, "X11EmbedWindowID"), kResultOk);
     EXPECT_EQ(effect->opened, 1);
+    EXPECT_EQ(editor->windowsOpened, 0); // no window for a type other than HWND
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(effect->closed, 1);
+    EXPECT_EQ(view->attached(nullptr, "HWND"), kResultOk);
+    EXPECT_EQ(editor->windowsOpened, 1);
+    ViewRect size{};
+    EXPECT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.right, 630);
+    EXPECT_EQ(size.bottom, 500);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(editor->windowsClosed, 2);
     view->release();
 }
 
