@@ -71,6 +71,9 @@ void IControl::HandleHover(int, int, const MouseMods*) {}
 void IControl::HandleHoverEnd() {}
 
 void IControl::TakeHostValue(double normalised) {
+    if (std::isnan(normalised)) {
+        return;
+    }
     if (defaultValue < 0.0) {
         defaultValue = normalised;
     } else if (normalised == value) {

@@ -218,9 +218,13 @@ void IGraphics::EndEdit(int paramIndex) {
     }
 }
 
+// The surface follows the editor's size, so nothing drawn at the new size is cut off.
 void IGraphics::SetEditorSize(int w, int h) {
     width = w;
     height = h;
+    if (surface != nullptr) {
+        surface->Resize(w, h);
+    }
     if (plugin != nullptr) {
         plugin->ResizeEditor(w, h);
     }

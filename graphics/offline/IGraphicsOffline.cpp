@@ -125,6 +125,12 @@ RasterBitmap* IGraphicsOffline::LoadBitmapResource(int id, const char*) {
 
 // ---- The picture ----
 
+void IGraphicsOffline::SetEditorSize(int w, int h) {
+    IGraphics::SetEditorSize(w, h);
+    delete picture; // made anew at the new size
+    picture = nullptr;
+}
+
 bool IGraphicsOffline::PresentArea(const Rect& area) {
     RasterBitmap& shown = Picture();
     RasterSysBitmap* source = Surface();

@@ -47,6 +47,7 @@ public:
 
     // IGraphics window operations.
     bool PresentArea(const Rect& area) override;
+    void SetEditorSize(int w, int h) override;
     void EditTextInPlace(IControl* control) override;
     void PromptParamValue(IControl* control, PlugParam* param, bool compact) override;
     void HostProgramFolder(std::string& out) override { out.clear(); }

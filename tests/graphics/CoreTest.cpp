@@ -2,6 +2,8 @@
 // paint cycle.
 #include "GraphicsFixture.h"
 
+#include "raster/RasterSysBitmap.h"
+
 #include <thread>
 
 // ---- Rectangles ----
@@ -250,4 +252,14 @@ TEST_F(EditorTest, ValuesShownFromAnotherThreadDuringPaintsAreNeverLost) {
     EXPECT_EQ(gain->lastPaintedValue, 1.0);
     EXPECT_FALSE(gain->NeedsPaint());
     EXPECT_DOUBLE_EQ(gain->value, 1.0);
+}
+
+TEST_F(EditorTest, ANewEditorSizeResizesTheSurfaceAndThePicture) {
+    auto* corner = Add(new ProbeControl(&plugin, {640, 500, 700, 520}));
+    editor->SetEditorSize(700, 520);
+    EXPECT_EQ(editor->EditorWidth(), 700);
+    EXPECT_EQ(editor->Surface()->Height(), 520);
+    editor->Tick();
+    EXPECT_EQ(corner->paints, 1);
+    EXPECT_EQ(PictureAt(690, 510), PackColour(corner->colour));
 }

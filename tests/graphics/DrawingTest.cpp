@@ -205,13 +205,20 @@ TEST_F(EditorTest, RadioButtonsDrawTheLitSegmentAndAPreviewOfAnotherOnly) {
     EXPECT_EQ(PictureAt(30, 10), black);
 }
 
-TEST_F(EditorTest, OneSegmentRadioButtonsAndKnobsWithoutTravelStayFinite) {
+TEST_F(EditorTest, RadioButtonsWithOneSegmentOrNoImageAndKnobsWithoutTravelStayFinite) {
     BitmapRef single = editor->LoadBitmap(ImageButtons, "", 1);
     auto* radio = Add(new IRadioButtons(&plugin, Rect{0, 0, 60, 20}, ParamMode, single));
     editor->hoverTracking = true;
     editor->MouseHovered(30, 10, MouseMods{});
     Click(30, 10);
     EXPECT_DOUBLE_EQ(radio->value, 0.0);
+
+    BitmapRef blank; // an image of no width
+    blank.frameCount = 3;
+    auto* empty = Add(new IRadioButtons(&plugin, Rect{0, 40, 60, 60}, ParamMode, blank));
+    editor->MouseHovered(30, 50, MouseMods{});
+    EXPECT_EQ(empty->hoveredIndex, 0);
+    editor->Tick();
 
     auto* flat = Add(new TestKnob(&plugin, Rect{100, 100, 140, 100}, ParamGain));
     flat->value = 0.5;
