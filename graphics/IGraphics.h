@@ -139,9 +139,6 @@ public:
     int32_t mouseX = 0;
     int32_t mouseY = 0;
 
-protected:
-    IEffectBase* Plugin() const { return plugin; }
-
 private:
     void BeginEdit(int paramIndex);
     void EndEdit(int paramIndex);
