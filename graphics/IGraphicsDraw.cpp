@@ -4,6 +4,7 @@
 #include "graphics/GraphicsText.h"
 #include "graphics/IGraphics.h"
 #include "raster/RasterDraw.h"
+#include "raster/RasterFont.h"
 #include "raster/RasterSysBitmap.h"
 
 #include <cmath>
@@ -206,15 +207,6 @@ bool IGraphics::FillRect(const Colour& colour, const Rect& r, const BlendSpec* b
 
 // ---- Text ----
 
-namespace {
-enum : int {
-    TextCentre = 1,
-    TextRight = 2,
-    TextNoClip = 0x100,
-    TextUseAlpha = 0x40000000,
-};
-} // namespace
-
 bool IGraphics::DrawText(TextStyle& style, const char* text, const Rect& r) {
     if (text == nullptr || text[0] == '\0') {
         return true;
@@ -235,14 +227,14 @@ bool IGraphics::DrawText(TextStyle& style, const char* text, const Rect& r) {
         }
         style.cachedFont = font;
     }
-    int flags = TextNoClip;
+    int flags = RasterTextNoClip;
     if (style.colour.A != 255) {
-        flags |= TextUseAlpha;
+        flags |= RasterTextUseColourAlpha;
     }
     if (style.align == 1) {
-        flags |= TextCentre;
+        flags |= RasterTextCentre;
     } else if (style.align != 0) {
-        flags |= TextRight;
+        flags |= RasterTextRight;
     }
     return DrawStyleText(style.cachedFont, surface, text, r, PackColour(style.colour), flags);
 }

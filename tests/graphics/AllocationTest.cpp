@@ -1,4 +1,5 @@
-// Counts every allocation made by timer ticks once the first tick has run.
+// Counts every allocation made by timer ticks once the first tick has run and every text
+// has been drawn once.
 #include "GraphicsFixture.h"
 
 #include "graphics/IBitmapControl.h"
@@ -40,6 +41,9 @@ TEST_F(EditorTest, TicksAllocateNothingAfterTheFirst) {
     auto* line = Add(new ITextControl(&plugin, Rect{10, 470, 600, 490},
                                       MakeTextStyle("Arial", 12, Colour{}), "Ready"));
     editor->alwaysRepaintRect = Rect{39, 199, 598, 461};
+    editor->Tick();
+    // A character's glyph is rendered and cached the first time it is drawn.
+    line->SetText("Gain");
     editor->Tick();
 
     counting = true;

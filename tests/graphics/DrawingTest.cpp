@@ -138,6 +138,37 @@ TEST_F(EditorTest, EmptyTextDrawsNothingAndSucceeds) {
     EXPECT_TRUE(editor->DrawText(style, nullptr, Rect{0, 0, 100, 20}));
 }
 
+TEST_F(EditorTest, TextIsAlignedLeftCentredOrRightAndAnyOtherAlignmentIsRight) {
+    const Rect box{100, 100, 300, 124};
+    struct Span {
+        int first = -1, last = -1;
+    };
+    auto inkOf = [&](int align) {
+        editor->paintArea = Rect{0, 0, 630, 500};
+        editor->FillRect(Colour{255, 0, 0, 0}, box, nullptr);
+        TextStyle style = MakeTextStyle("Arial", 14, Colour{255, 255, 255, 255}, 0, align);
+        EXPECT_TRUE(editor->DrawText(style, "Wide", box));
+        editor->PresentArea(box);
+        Span span;
+        for (int x = box.L; x < box.R; ++x) {
+            for (int y = box.T; y < box.B; ++y) {
+                if (PictureAt(x, y) != black) {
+                    span.first = span.first < 0 ? x : span.first;
+                    span.last = x;
+                }
+            }
+        }
+        return span;
+    };
+    const Span left = inkOf(0), centre = inkOf(1), right = inkOf(2), other = inkOf(5);
+    ASSERT_GE(left.first, 0) << "no text drawn";
+    EXPECT_LT(left.first, box.L + 5);
+    EXPECT_NEAR((centre.first + centre.last) / 2.0, (box.L + box.R) / 2.0, 3.0);
+    EXPECT_GT(right.last, box.R - 5);
+    EXPECT_EQ(other.first, right.first);
+    EXPECT_EQ(other.last, right.last);
+}
+
 // ---- Stock controls ----
 
 TEST_F(EditorTest, BitmapControlShowsTheFrameOfItsValue) {
@@ -308,6 +339,9 @@ TEST_F(EditorTest, WholeEditorPicture) {
     const BitmapRef left = editor->SplitBitmap(knob, 0.5f);
     editor->paintArea = Rect{0, 0, 630, 500};
     Add(new ProbeControl(&plugin, Rect{300, 200, 360, 230}, ParamMode, Colour{255, 90, 110, 140}));
+    Add(new ITextControl(&plugin, Rect{10, 470, 620, 490},
+                         MakeTextStyle("Arial", 14, Colour{255, 220, 220, 220}, 0, 1),
+                         "Mode: Mid - right-click a control for its value"));
     EXPECT_EQ(editor->ControlIndexAt(1, 1), 0); // the background is at the bottom
     editor->Tick();
     editor->paintArea = Rect{0, 0, 630, 500};
