@@ -21,8 +21,8 @@ void DestroyStyleFont(RasterCachedFont* font) {
     delete font;
 }
 
-bool DrawStyleText(RasterCachedFont* font, RasterBitmap* surface, const char* text,
-                   const Rect& r, Pixel32 colour, int flags) {
+bool DrawStyleText(RasterCachedFont* font, RasterBitmap* surface, const char* text, const Rect& r,
+                   Pixel32 colour, int flags) {
     font->SetTextColour(colour);
     RasterRect rect{r.L, r.T, r.R, r.B};
     font->DrawTextInRect(surface, text, -1, &rect, flags);
