@@ -81,18 +81,23 @@ TEST_F(EditorTest, SplitPiecesBelongToTheCacheUnderProcessWideIds) {
     EXPECT_EQ(editor->SplitBitmap(first, std::nanf("")).bitmap, nullptr);
 }
 
-TEST(BitmapCacheThreads, TwoEditorsLoadingTheSameImagesAtOnceShareOneCopy) {
+TEST(CacheThreads, TwoEditorsLoadingTheSameImagesAndFontsAtOnceShareOneCopy) {
     const int ids[] = {ImageFrames, ImageButtons, ImageKnob, ImageBackground};
     RasterBitmap* loaded[2][4] = {};
     RasterBitmap* split[2] = {};
+    RasterCachedFont* font[2] = {};
     auto run = [&](int who) {
         IGraphicsOffline editor(nullptr, 100, 100);
+        editor.PrepareDrawing();
         for (int round = 0; round < 20; ++round) {
             for (int i = 0; i < 4; ++i) {
                 loaded[who][i] = editor.LoadBitmap(ids[i], "", 1).bitmap;
             }
             BitmapRef knob = editor.LoadBitmap(ImageKnob, "", 1);
             split[who] = editor.SplitBitmap(knob, 0.25f).bitmap;
+            TextStyle style = MakeTextStyle("Arial", 17, Colour{255, 255, 255, 255}, 1);
+            editor.DrawText(style, "Race", Rect{0, 0, 100, 20});
+            font[who] = style.cachedFont;
         }
     };
     std::thread a(run, 0);
@@ -105,6 +110,9 @@ TEST(BitmapCacheThreads, TwoEditorsLoadingTheSameImagesAtOnceShareOneCopy) {
         EXPECT_EQ(BitmapCache::Instance().Find(ids[i]), loaded[0][i]);
     }
     EXPECT_EQ(split[0], split[1]);
+    ASSERT_NE(font[0], nullptr);
+    EXPECT_EQ(font[0], font[1]);
+    EXPECT_EQ(FontCache::Instance().Find(17, 0, 1, "Arial"), font[0]);
 }
 
 // ---- Primitives ----
