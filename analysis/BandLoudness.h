@@ -7,7 +7,8 @@
 // and short-term (2.9 s) windows with their maxima since the last reset, and a gated integrated
 // loudness kept as a histogram of 0.1 LU steps.
 //
-// Fed one stereo sample at a time on the audio thread:
+// Fed one stereo sample at a time on the audio thread (the block-wise kernels of
+// AnalysisKernel.h do the same over runs of samples):
 //     band.BeginSample(); band.Weight(left, 0); band.Weight(right, 1); band.EndSample(integrate);
 // The published readings are read by other threads without a lock.
 class BandLoudness {
@@ -88,6 +89,8 @@ public:
     std::atomic<double> integratedMeanSquare{0.0};
 
 private:
+    friend struct AnalysisAccess; // the block-wise kernels keep the state in registers
+
     struct ChannelState {
         double shelfZ1 = 0.0;
         double shelfZ2 = 0.0;

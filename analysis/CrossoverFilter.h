@@ -28,6 +28,8 @@ public:
     double HighPassStage2(double x, int channel) { return Step(secondState, x, channel, -2.0); }
 
 private:
+    friend struct AnalysisAccess; // the block-wise kernels keep the state in registers
+
     static constexpr double kDamping = 1.322; // 1 / Q for Q = 0.7564
 
     void DesignCoefficients();

@@ -1,11 +1,14 @@
 #include "CLS_QUORVEL.h"
 
+#include "analysis/AnalysisKernel.h"
 #include "analysis/BandSplit.h"
 #include "framework/ProcessClock.h"
 #include "framework/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -52,11 +55,9 @@ constexpr GenrePreset genrePresets[] = {
     {"Soundtrack", -16.0, -12.0, -16.0},
 };
 
-// Beyond +60 dBFS, and for NaN and infinity, a host sample is no signal but a fault
-// upstream: it is measured as silence, since the windows' running sums would not recover
-// from it until the next reset. The audio itself passes unchanged.
-constexpr double maxMeasurableSample = 1000.0;
-
+// Beyond +60 dBFS (maxMeasurableSample), and for NaN and infinity, a host sample is no signal
+// but a fault upstream: it is measured as silence, since the windows' running sums would not
+// recover from it until the next reset. The audio itself passes unchanged.
 double Measurable(double sample) {
     return std::fabs(sample) <= maxMeasurableSample ? sample : 0.0;
 }
@@ -294,6 +295,11 @@ void CLS_QUORVEL::ResetAllBands() {
 }
 
 void CLS_QUORVEL::ProcessBlock(double** inputs, double** outputs, int frames) {
+    ProcessBlockWithFullBand(inputs, outputs, frames, nullptr);
+}
+
+void CLS_QUORVEL::ProcessBlockWithFullBand(double** inputs, double** outputs, int frames,
+                                           BandLoudness* fullBand) {
     if (!processingStarted) {
         processingStarted = true;
         ResetProcessing();
@@ -304,16 +310,33 @@ void CLS_QUORVEL::ProcessBlock(double** inputs, double** outputs, int frames) {
     }
     ClearExpiredMessage();
     const bool integrate = running || !analyseOnlyWhenPlaying;
-    for (int i = 0; i < frames; ++i) {
-        const double left = inputs[0][i];
-        const double right = inputs[1][i];
-        AnalyseSample(Measurable(left), Measurable(right), integrate);
-        outputs[0][i] = left;
-        outputs[1][i] = right;
+    const AnalysisPath path = ActiveAnalysisPath();
+    if (path == AnalysisPath::Scalar) {
+        for (int i = 0; i < frames; ++i) {
+            const double left = inputs[0][i];
+            const double right = inputs[1][i];
+            AnalyseSample(Measurable(left), Measurable(right), integrate);
+            if (fullBand != nullptr) {
+                fullBand->BeginSample();
+                fullBand->Weight(left, 0);
+                fullBand->Weight(right, 1);
+                fullBand->EndSample(true);
+            }
+            outputs[0][i] = left;
+            outputs[1][i] = right;
+        }
+    } else {
+        AnalyseInRuns(path, inputs[0], inputs[1], frames, integrate, fullBand);
+        for (int c = 0; c < 2; ++c) {
+            if (frames > 0 && outputs[c] != inputs[c]) {
+                std::memmove(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(frames));
+            }
+        }
     }
     wasPlaying = running;
 }
 
+// The reference: one frame at a time, as the vector paths must reproduce.
 void CLS_QUORVEL::AnalyseSample(double left, double right, bool integrate) {
     if (std::fabs(left) > silenceThreshold || std::fabs(right) > silenceThreshold) {
         silenceCounter = 0;
@@ -333,4 +356,58 @@ void CLS_QUORVEL::AnalyseSample(double left, double right, bool integrate) {
         bands[b].EndSample(integrate);
     }
     ++silenceCounter;
+}
+
+bool CLS_QUORVEL::IsLoud(double sample) const {
+    const double magnitude = std::fabs(sample);
+    return magnitude > silenceThreshold && magnitude <= maxMeasurableSample;
+}
+
+// The frames as AnalyseSample sees them, cut into runs where the silence hold begins and ends:
+// a run of analysed frames lasts at most until the counter reaches the limit, and only the last
+// loud frame in it decides where the counter then stands. The full band takes every frame.
+void CLS_QUORVEL::AnalyseInRuns(AnalysisPath path, const double* left, const double* right,
+                                int frames, bool integrate, BandLoudness* fullBand) {
+    AnalysisTargets analysed{lowSplit, highSplit, split24dB, bands, integrate, fullBand};
+    AnalysisTargets held{lowSplit, highSplit, split24dB, nullptr, integrate, fullBand};
+    if (silenceLimit <= 0) {
+        // No usable rate: every frame is held.
+        if (frames > 0) {
+            ShowSilence();
+        }
+        AnalyseFrames(path, held, left, right, frames);
+        return;
+    }
+    int at = 0;
+    while (at < frames) {
+        if (silenceCounter >= silenceLimit) {
+            int loud = at;
+            while (loud < frames && !IsLoud(left[loud]) && !IsLoud(right[loud])) {
+                ++loud;
+            }
+            if (loud > at) {
+                ShowSilence();
+                AnalyseFrames(path, held, left + at, right + at, loud - at);
+                at = loud;
+                if (at == frames) {
+                    break;
+                }
+            }
+            silenceCounter = 0;
+        }
+        const int run = std::min(frames - at, silenceLimit - silenceCounter);
+        AnalyseFrames(path, analysed, left + at, right + at, run);
+        int lastLoud = at + run - 1;
+        while (lastLoud >= at && !IsLoud(left[lastLoud]) && !IsLoud(right[lastLoud])) {
+            --lastLoud;
+        }
+        silenceCounter = lastLoud >= at ? at + run - lastLoud : silenceCounter + run;
+        at += run;
+    }
+}
+
+void CLS_QUORVEL::ShowSilence() {
+    for (BandLoudness& band : bands) {
+        band.ShowSilence();
+    }
 }

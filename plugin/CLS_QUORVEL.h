@@ -2,6 +2,7 @@
 
 #include "QuorvelAdapter.h"
 
+#include "analysis/AnalysisKernel.h"
 #include "analysis/BandLoudness.h"
 #include "analysis/CrossoverFilter.h"
 #include "framework/MessageLine.h"
@@ -38,6 +39,10 @@ public:
     void ResetProcessing() override;
     void NotifyParamChanged(int paramIndex) override;
     void ProcessBlock(double** inputs, double** outputs, int frames) override;
+    // ProcessBlock that also measures the unsplit signal in fullBand (when not null) in the same
+    // pass: every frame, as given, with no silence hold.
+    void ProcessBlockWithFullBand(double** inputs, double** outputs, int frames,
+                                  BandLoudness* fullBand);
     void NotifyRunning(bool running) override;
     void NotifyParamHovered(int paramIndex) override;
 
@@ -78,4 +83,8 @@ private:
     void ShowMessage(const char* text);
     void ClearExpiredMessage();
     void AnalyseSample(double left, double right, bool integrate);
+    bool IsLoud(double sample) const;
+    void AnalyseInRuns(AnalysisPath path, const double* left, const double* right, int frames,
+                       bool integrate, BandLoudness* fullBand);
+    void ShowSilence();
 };

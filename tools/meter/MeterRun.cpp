@@ -4,26 +4,25 @@
 
 namespace {
 
-// The unsplit signal metered as ordinary BS.1770 meters do: every frame counts, with no
-// silence hold.
-class FullBandMeter {
+// The meter plug-in measuring, besides its bands, the unsplit signal as ordinary BS.1770 meters
+// do: every frame counts, with no silence hold. The full band rides in the same analysis pass
+// as the bands.
+class FullBandPlugin : public CLS_QUORVEL {
 public:
-    explicit FullBandMeter(double sampleRate) : rate(sampleRate) { band.ResetBand(); }
-
-    void Feed(const double* left, const double* right, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            band.BeginSample();
-            band.Weight(left[i], 0);
-            band.Weight(right[i], 1);
-            band.EndSample(true);
-        }
+    explicit FullBandPlugin(double sampleRate)
+        : CLS_QUORVEL(QuorvelAdapter::HostContext{}), fullBandRate(sampleRate) {
+        fullBand.ResetBand();
     }
 
-    const BandLoudness& Band() const { return band; }
+    void ProcessBlock(double** inputs, double** outputs, int frames) override {
+        ProcessBlockWithFullBand(inputs, outputs, frames, &fullBand);
+    }
+
+    const BandLoudness& FullBand() const { return fullBand; }
 
 private:
-    double rate;
-    BandLoudness band{rate};
+    double fullBandRate;
+    BandLoudness fullBand{fullBandRate};
 };
 
 Reading AsReading(double lufs) {
@@ -71,17 +70,22 @@ MeterSettings SettingsOf(const CLS_QUORVEL& plugin) {
             {plugin.targetLufs[0], plugin.targetLufs[1], plugin.targetLufs[2]}};
 }
 
+// The preset and the explicit values, then every parameter announced as a host does.
+void ApplyOptions(CLS_QUORVEL& plugin, const MeterOptions& options) {
+    if (options.presetIndex >= 0) {
+        plugin.LoadPreset(options.presetIndex);
+    }
+    for (const ParamOverride& given : options.overrides) {
+        plugin.ParamAt(given.paramIndex)->SetClampedValue(given.value);
+    }
+    plugin.Open();
+}
+
 } // namespace
 
 std::unique_ptr<CLS_QUORVEL> CreateMeterPlugin(const MeterOptions& options) {
     auto plugin = std::make_unique<CLS_QUORVEL>(QuorvelAdapter::HostContext{});
-    if (options.presetIndex >= 0) {
-        plugin->LoadPreset(options.presetIndex);
-    }
-    for (const ParamOverride& given : options.overrides) {
-        plugin->ParamAt(given.paramIndex)->SetClampedValue(given.value);
-    }
-    plugin->Open();
+    ApplyOptions(*plugin, options);
     return plugin;
 }
 
@@ -89,21 +93,20 @@ FileReport MeasureSource(const std::string& name, SampleSource& source, const Me
                          const ProgressFn& progress) {
     const int block = options.blockFrames;
     const int channels = source.Channels();
-    std::unique_ptr<CLS_QUORVEL> plugin = CreateMeterPlugin(options);
+    auto plugin = std::make_unique<FullBandPlugin>(source.SampleRate());
+    ApplyOptions(*plugin, options);
     plugin->SetupProcessing(source.SampleRate(), block);
     plugin->Start();
     plugin->SetTransportState(1);
-    FullBandMeter full(source.SampleRate());
 
     // A mono source leaves the right input at zero: the plug-in runs with one input
-    // connected, and the full-band meter sees a silent second channel.
+    // connected, and the full band sees a silent second channel.
     std::vector<double> left(block), right(block, 0.0), outLeft(block), outRight(block);
     double* inputs[2] = {left.data(), right.data()};
     double* outputs[2] = {outLeft.data(), outRight.data()};
     int64_t measured = 0;
     for (int got; (got = source.Read(left.data(), right.data(), block)) > 0;) {
         plugin->ProcessDouble(inputs, outputs, channels, got);
-        full.Feed(left.data(), right.data(), got);
         measured += got;
         if (progress && source.Frames() > 0) {
             progress(static_cast<double>(measured) / static_cast<double>(source.Frames()));
@@ -119,6 +122,7 @@ FileReport MeasureSource(const std::string& name, SampleSource& source, const Me
     for (int b = 0; b < CLS_QUORVEL::bandCount; ++b) {
         report.bands[b] = PluginBandReport(*plugin, b);
     }
-    report.bands[3] = ReadingsOf("full", full.Band(), full.Band().IntegratedLufs());
+    const BandLoudness& full = plugin->FullBand();
+    report.bands[3] = ReadingsOf("full", full, full.IntegratedLufs());
     return report;
 }

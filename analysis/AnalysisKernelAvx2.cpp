@@ -1,0 +1,148 @@
+// The AVX2 kernel, compiled with AVX2 and FMA and called only where the processor has them.
+// The crossover runs its four sections (low and high, left and right) in one register; the
+// eight weighting chains (three bands and the full band, left and right) in two. Fused
+// multiply-adds and a shorter recursion for the crossover's clamped state round differently from
+// the per-sample code, by a few units in the last place.
+//
+// Nothing here may be shared with code compiled for the baseline processor: only this file's
+// own functions and the compiler's intrinsics.
+#include "analysis/AnalysisLanes.h"
+
+#include <immintrin.h>
+
+namespace {
+
+struct Section {
+    __m256d s1, s2;
+};
+
+struct SectionCoefficients {
+    __m256d gain, tap, a1, a2;
+};
+
+struct Chain {
+    __m256d shelfZ1, shelfZ2, highPassZ1, highPassZ2, accumulator;
+};
+
+struct ChainCoefficients {
+    __m256d shelfA1, shelfA2, shelfB0, shelfB1, shelfB2, highPassA1, highPassA2;
+};
+
+ChainCoefficients LoadChainCoefficients(const AnalysisLanes& l, int lane) {
+    return {_mm256_loadu_pd(l.shelfA1 + lane),   _mm256_loadu_pd(l.shelfA2 + lane),
+            _mm256_loadu_pd(l.shelfB0 + lane),   _mm256_loadu_pd(l.shelfB1 + lane),
+            _mm256_loadu_pd(l.shelfB2 + lane),   _mm256_loadu_pd(l.highPassA1 + lane),
+            _mm256_loadu_pd(l.highPassA2 + lane)};
+}
+
+Chain LoadChain(const AnalysisLanes& l, int lane) {
+    return {_mm256_loadu_pd(l.shelfZ1 + lane), _mm256_loadu_pd(l.shelfZ2 + lane),
+            _mm256_loadu_pd(l.highPassZ1 + lane), _mm256_loadu_pd(l.highPassZ2 + lane),
+            _mm256_loadu_pd(l.accumulator + lane)};
+}
+
+void StoreChain(AnalysisLanes& l, int lane, const Chain& chain) {
+    _mm256_storeu_pd(l.shelfZ1 + lane, chain.shelfZ1);
+    _mm256_storeu_pd(l.shelfZ2 + lane, chain.shelfZ2);
+    _mm256_storeu_pd(l.highPassZ1 + lane, chain.highPassZ1);
+    _mm256_storeu_pd(l.highPassZ2 + lane, chain.highPassZ2);
+    _mm256_storeu_pd(l.accumulator + lane, chain.accumulator);
+}
+
+// One crossover section per lane: y = u + s1 with u = g x; s1 = (tap u + s2) - a1 y, clamped;
+// s2 = u - a2 y. The new s1 is formed as (tap u + s2 - a1 u) - a1 s1, so that the recursion
+// through s1 is one multiply-add and the clamp.
+inline __m256d Step(const SectionCoefficients& k, Section& s, __m256d x, __m256d lowerLimit,
+                    __m256d upperLimit) {
+    const __m256d u = _mm256_mul_pd(k.gain, x);
+    const __m256d y = _mm256_add_pd(u, s.s1);
+    const __m256d tapped = _mm256_fnmadd_pd(k.a1, u, _mm256_fmadd_pd(k.tap, u, s.s2));
+    const __m256d s1 = _mm256_fnmadd_pd(k.a1, s.s1, tapped);
+    s.s2 = _mm256_fnmadd_pd(k.a2, y, u);
+    // max takes its second operand for a NaN: NaN becomes the lower limit.
+    s.s1 = _mm256_min_pd(_mm256_max_pd(s1, lowerLimit), upperLimit);
+    return y;
+}
+
+inline void Weight(const ChainCoefficients& k, Chain& s, __m256d x, __m256d minusTwo) {
+    const __m256d shelfZ0 =
+        _mm256_fnmadd_pd(k.shelfA1, s.shelfZ1, _mm256_fnmadd_pd(k.shelfA2, s.shelfZ2, x));
+    const __m256d t =
+        _mm256_fmadd_pd(k.shelfB0, shelfZ0,
+                        _mm256_fmadd_pd(k.shelfB1, s.shelfZ1, _mm256_mul_pd(k.shelfB2, s.shelfZ2)));
+    s.shelfZ2 = s.shelfZ1;
+    s.shelfZ1 = shelfZ0;
+    const __m256d highPassZ0 = _mm256_fnmadd_pd(k.highPassA1, s.highPassZ1,
+                                                _mm256_fnmadd_pd(k.highPassA2, s.highPassZ2, t));
+    const __m256d y =
+        _mm256_add_pd(highPassZ0, _mm256_fmadd_pd(minusTwo, s.highPassZ1, s.highPassZ2));
+    s.highPassZ2 = s.highPassZ1;
+    s.highPassZ1 = highPassZ0;
+    s.accumulator = _mm256_fmadd_pd(y, y, s.accumulator);
+}
+
+template <bool bands, bool fullBand, bool split24dB>
+void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
+    const SectionCoefficients crossK{_mm256_loadu_pd(l.crossGain), _mm256_loadu_pd(l.crossTap),
+                                     _mm256_loadu_pd(l.crossA1), _mm256_loadu_pd(l.crossA2)};
+    Section stage1{_mm256_loadu_pd(l.stage1S1), _mm256_loadu_pd(l.stage1S2)};
+    Section stage2{_mm256_loadu_pd(l.stage2S1), _mm256_loadu_pd(l.stage2S2)};
+    const __m256d upperLimit = _mm256_set1_pd(l.crossLimit);
+    const __m256d lowerLimit = _mm256_set1_pd(-l.crossLimit);
+    const __m128d measurable = _mm_set1_pd(l.measurableLimit);
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m256d minusTwo = _mm256_set1_pd(-2.0);
+
+    // Lanes 0-3: low and middle band; lanes 4-7: high band and full band.
+    const ChainCoefficients lowMiddleW = LoadChainCoefficients(l, 0);
+    const ChainCoefficients highFullW = LoadChainCoefficients(l, 4);
+    Chain lowMiddle = LoadChain(l, 0), highFull = LoadChain(l, 4);
+
+    for (int i = 0; i < n; ++i) {
+        const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
+        __m256d highFullIn;
+        if (bands) {
+            const __m128d magnitude = _mm_andnot_pd(signBit, x);
+            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
+            const __m256d x4 = _mm256_insertf128_pd(_mm256_castpd128_pd256(xm), xm, 1);
+            __m256d split = Step(crossK, stage1, x4, lowerLimit, upperLimit);
+            if (split24dB) {
+                split = Step(crossK, stage2, split, lowerLimit, upperLimit);
+            }
+            const __m128d lowBand = _mm256_castpd256_pd128(split);
+            const __m128d highBand = _mm256_extractf128_pd(split, 1);
+            const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
+            Weight(lowMiddleW, lowMiddle, _mm256_insertf128_pd(split, middleBand, 1), minusTwo);
+            // Without a full band its lanes take silence and stay exactly 0.
+            highFullIn = fullBand ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), x, 1)
+                                  : _mm256_permute2f128_pd(split, split, 0x81);
+        } else {
+            highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), x, 1);
+        }
+        Weight(highFullW, highFull, highFullIn, minusTwo);
+    }
+
+    _mm256_storeu_pd(l.stage1S1, stage1.s1);
+    _mm256_storeu_pd(l.stage1S2, stage1.s2);
+    _mm256_storeu_pd(l.stage2S1, stage2.s1);
+    _mm256_storeu_pd(l.stage2S2, stage2.s2);
+    StoreChain(l, 0, lowMiddle);
+    StoreChain(l, 4, highFull);
+}
+
+} // namespace
+
+void RunLanesAvx2(AnalysisLanes& lanes, AnalysisRunKind kind, const double* left,
+                  const double* right, int n) {
+    if (kind.bands) {
+        if (kind.fullBand) {
+            (kind.split24dB ? Run<true, true, true> : Run<true, true, false>)(lanes, left, right,
+                                                                              n);
+        } else {
+            (kind.split24dB ? Run<true, false, true> : Run<true, false, false>)(lanes, left, right,
+                                                                                n);
+        }
+    } else if (kind.fullBand) {
+        Run<false, true, false>(lanes, left, right, n);
+    }
+}
