@@ -57,11 +57,14 @@ resources: deps
 	  || { cat $(BUILD)/resources-build.log; exit 1; }
 	@$(NATIVE)/resources/paint-editor-images write resources $(BUILD)/editor-preview.png
 
-# Benchmarks are run by hand, on an optimised build of their own.
+# Benchmarks are run by hand, on an optimised build of their own; ffmpeg, one of the meters the
+# command-line comparison runs, is installed for them alone.
 bench: deps
+	@scripts/install-bench-deps.sh
 	@cmake -S . -B $(BUILD)/bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)/bench -j $(JOBS)
 	@for b in $(BUILD)/bench/bench/*_bench; do echo "== $$b"; $$b; done
+	@echo "== command-line meters"; python3 bench/compare_meters.py --build $(BUILD)/bench
 
 clean:
 	rm -rf $(NATIVE) $(WINDOWS) $(BUILD)/bench $(BUILD)/plugins $(BUILD)/wineprefix

@@ -111,11 +111,13 @@ struct AnalysisAccess {
         }
     }
 
-    // Lanes a run does not compute for a target: silent, so that they stay exactly 0.
+    // Lanes a run does not compute for a target: silent, so that they stay exactly 0, with a
+    // shelf that passes its input.
     static void ClearBand(AnalysisLanes& lanes, int first) {
         for (int lane = first; lane < first + 2; ++lane) {
             lanes.shelfA1[lane] = lanes.shelfA2[lane] = 0.0;
-            lanes.shelfB0[lane] = lanes.shelfB1[lane] = lanes.shelfB2[lane] = 0.0;
+            lanes.shelfB0[lane] = 1.0;
+            lanes.shelfB1[lane] = lanes.shelfB2[lane] = 0.0;
             lanes.highPassA1[lane] = lanes.highPassA2[lane] = 0.0;
             lanes.shelfZ1[lane] = lanes.shelfZ2[lane] = 0.0;
             lanes.highPassZ1[lane] = lanes.highPassZ2[lane] = 0.0;

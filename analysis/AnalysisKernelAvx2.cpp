@@ -17,7 +17,7 @@ struct Section {
 };
 
 struct SectionCoefficients {
-    __m256d gain, tap, a1, a2;
+    __m256d gain, tapLessA1, a1, a2;
 };
 
 struct Chain {
@@ -28,77 +28,97 @@ struct ChainCoefficients {
     __m256d shelfA1, shelfA2, shelfB0, shelfB1, shelfB2, highPassA1, highPassA2;
 };
 
+// The chain's coefficients with the shelf's numerator divided by its b0 (see Weight).
 ChainCoefficients LoadChainCoefficients(const AnalysisLanes& l, int lane) {
-    return {_mm256_loadu_pd(l.shelfA1 + lane),   _mm256_loadu_pd(l.shelfA2 + lane),
-            _mm256_loadu_pd(l.shelfB0 + lane),   _mm256_loadu_pd(l.shelfB1 + lane),
-            _mm256_loadu_pd(l.shelfB2 + lane),   _mm256_loadu_pd(l.highPassA1 + lane),
+    const __m256d b0 = _mm256_loadu_pd(l.shelfB0 + lane);
+    return {_mm256_loadu_pd(l.shelfA1 + lane),
+            _mm256_loadu_pd(l.shelfA2 + lane),
+            b0,
+            _mm256_div_pd(_mm256_loadu_pd(l.shelfB1 + lane), b0),
+            _mm256_div_pd(_mm256_loadu_pd(l.shelfB2 + lane), b0),
+            _mm256_loadu_pd(l.highPassA1 + lane),
             _mm256_loadu_pd(l.highPassA2 + lane)};
 }
 
-Chain LoadChain(const AnalysisLanes& l, int lane) {
+// The chain's state with the high-pass delay values and the sum of squares scaled to the
+// shelf's b0 moved behind the high-pass.
+Chain LoadChain(const AnalysisLanes& l, int lane, const ChainCoefficients& k) {
+    const __m256d b0 = k.shelfB0;
     return {_mm256_loadu_pd(l.shelfZ1 + lane), _mm256_loadu_pd(l.shelfZ2 + lane),
-            _mm256_loadu_pd(l.highPassZ1 + lane), _mm256_loadu_pd(l.highPassZ2 + lane),
-            _mm256_loadu_pd(l.accumulator + lane)};
+            _mm256_div_pd(_mm256_loadu_pd(l.highPassZ1 + lane), b0),
+            _mm256_div_pd(_mm256_loadu_pd(l.highPassZ2 + lane), b0),
+            _mm256_div_pd(_mm256_loadu_pd(l.accumulator + lane), _mm256_mul_pd(b0, b0))};
 }
 
-void StoreChain(AnalysisLanes& l, int lane, const Chain& chain) {
+void StoreChain(AnalysisLanes& l, int lane, const Chain& chain, const ChainCoefficients& k) {
+    const __m256d b0 = k.shelfB0;
     _mm256_storeu_pd(l.shelfZ1 + lane, chain.shelfZ1);
     _mm256_storeu_pd(l.shelfZ2 + lane, chain.shelfZ2);
-    _mm256_storeu_pd(l.highPassZ1 + lane, chain.highPassZ1);
-    _mm256_storeu_pd(l.highPassZ2 + lane, chain.highPassZ2);
-    _mm256_storeu_pd(l.accumulator + lane, chain.accumulator);
+    _mm256_storeu_pd(l.highPassZ1 + lane, _mm256_mul_pd(chain.highPassZ1, b0));
+    _mm256_storeu_pd(l.highPassZ2 + lane, _mm256_mul_pd(chain.highPassZ2, b0));
+    _mm256_storeu_pd(l.accumulator + lane, _mm256_mul_pd(chain.accumulator, _mm256_mul_pd(b0, b0)));
 }
 
 // One crossover section per lane: y = u + s1 with u = g x; s1 = (tap u + s2) - a1 y, clamped;
-// s2 = u - a2 y. The new s1 is formed as (tap u + s2 - a1 u) - a1 s1, so that the recursion
+// s2 = u - a2 y. The new s1 is formed as ((tap - a1) u + s2) - a1 s1, so that the recursion
 // through s1 is one multiply-add and the clamp.
 inline __m256d Step(const SectionCoefficients& k, Section& s, __m256d x, __m256d lowerLimit,
                     __m256d upperLimit) {
     const __m256d u = _mm256_mul_pd(k.gain, x);
     const __m256d y = _mm256_add_pd(u, s.s1);
-    const __m256d tapped = _mm256_fnmadd_pd(k.a1, u, _mm256_fmadd_pd(k.tap, u, s.s2));
-    const __m256d s1 = _mm256_fnmadd_pd(k.a1, s.s1, tapped);
+    const __m256d s1 = _mm256_fnmadd_pd(k.a1, s.s1, _mm256_fmadd_pd(k.tapLessA1, u, s.s2));
     s.s2 = _mm256_fnmadd_pd(k.a2, y, u);
     // max takes its second operand for a NaN: NaN becomes the lower limit.
     s.s1 = _mm256_min_pd(_mm256_max_pd(s1, lowerLimit), upperLimit);
     return y;
 }
 
-inline void Weight(const ChainCoefficients& k, Chain& s, __m256d x, __m256d minusTwo) {
+// Both K-weighting stages in direct form II; returns the weighted sample divided by the shelf's
+// b0. The shelf's numerator is taken as b0 (1, b1 / b0, b2 / b0) and its b0 moved behind the
+// high-pass, whose delay values hold the true ones divided by b0 over the run; the squares are
+// multiplied by b0^2 when the run ends. The high-pass numerator (1, -2, 1) is taken as
+// (z0 - z1) - (z1 - z2).
+inline __m256d Weight(const ChainCoefficients& k, Chain& s, __m256d x) {
     const __m256d shelfZ0 =
         _mm256_fnmadd_pd(k.shelfA1, s.shelfZ1, _mm256_fnmadd_pd(k.shelfA2, s.shelfZ2, x));
     const __m256d t =
-        _mm256_fmadd_pd(k.shelfB0, shelfZ0,
-                        _mm256_fmadd_pd(k.shelfB1, s.shelfZ1, _mm256_mul_pd(k.shelfB2, s.shelfZ2)));
+        _mm256_fmadd_pd(k.shelfB1, s.shelfZ1, _mm256_fmadd_pd(k.shelfB2, s.shelfZ2, shelfZ0));
     s.shelfZ2 = s.shelfZ1;
     s.shelfZ1 = shelfZ0;
     const __m256d highPassZ0 = _mm256_fnmadd_pd(k.highPassA1, s.highPassZ1,
                                                 _mm256_fnmadd_pd(k.highPassA2, s.highPassZ2, t));
-    const __m256d y =
-        _mm256_add_pd(highPassZ0, _mm256_fmadd_pd(minusTwo, s.highPassZ1, s.highPassZ2));
+    const __m256d y = _mm256_sub_pd(_mm256_sub_pd(highPassZ0, s.highPassZ1),
+                                    _mm256_sub_pd(s.highPassZ1, s.highPassZ2));
     s.highPassZ2 = s.highPassZ1;
     s.highPassZ1 = highPassZ0;
-    s.accumulator = _mm256_fmadd_pd(y, y, s.accumulator);
+    return y;
+}
+
+// Squares of two frames summed into the block: the accumulator's recursion runs once per pair.
+inline void AddSquares(Chain& s, __m256d y0, __m256d y1) {
+    s.accumulator = _mm256_add_pd(s.accumulator, _mm256_fmadd_pd(y1, y1, _mm256_mul_pd(y0, y0)));
 }
 
 template <bool bands, bool fullBand, bool split24dB>
 void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
-    const SectionCoefficients crossK{_mm256_loadu_pd(l.crossGain), _mm256_loadu_pd(l.crossTap),
-                                     _mm256_loadu_pd(l.crossA1), _mm256_loadu_pd(l.crossA2)};
+    const __m256d crossA1 = _mm256_loadu_pd(l.crossA1);
+    const SectionCoefficients crossK{_mm256_loadu_pd(l.crossGain),
+                                     _mm256_sub_pd(_mm256_loadu_pd(l.crossTap), crossA1), crossA1,
+                                     _mm256_loadu_pd(l.crossA2)};
     Section stage1{_mm256_loadu_pd(l.stage1S1), _mm256_loadu_pd(l.stage1S2)};
     Section stage2{_mm256_loadu_pd(l.stage2S1), _mm256_loadu_pd(l.stage2S2)};
     const __m256d upperLimit = _mm256_set1_pd(l.crossLimit);
     const __m256d lowerLimit = _mm256_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m256d minusTwo = _mm256_set1_pd(-2.0);
 
     // Lanes 0-3: low and middle band; lanes 4-7: high band and full band.
     const ChainCoefficients lowMiddleW = LoadChainCoefficients(l, 0);
     const ChainCoefficients highFullW = LoadChainCoefficients(l, 4);
-    Chain lowMiddle = LoadChain(l, 0), highFull = LoadChain(l, 4);
+    Chain lowMiddle = LoadChain(l, 0, lowMiddleW), highFull = LoadChain(l, 4, highFullW);
 
-    for (int i = 0; i < n; ++i) {
+    // One frame through the crossover and both weighting registers.
+    const auto frame = [&](int i, __m256d& lowMiddleY, __m256d& highFullY) {
         const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
         __m256d highFullIn;
         if (bands) {
@@ -112,22 +132,41 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
             const __m128d lowBand = _mm256_castpd256_pd128(split);
             const __m128d highBand = _mm256_extractf128_pd(split, 1);
             const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-            Weight(lowMiddleW, lowMiddle, _mm256_insertf128_pd(split, middleBand, 1), minusTwo);
+            lowMiddleY = Weight(lowMiddleW, lowMiddle, _mm256_insertf128_pd(split, middleBand, 1));
             // Without a full band its lanes take silence and stay exactly 0.
             highFullIn = fullBand ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), x, 1)
                                   : _mm256_permute2f128_pd(split, split, 0x81);
         } else {
             highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), x, 1);
         }
-        Weight(highFullW, highFull, highFullIn, minusTwo);
+        highFullY = Weight(highFullW, highFull, highFullIn);
+    };
+
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m256d lowMiddle0, highFull0, lowMiddle1, highFull1;
+        frame(i, lowMiddle0, highFull0);
+        frame(i + 1, lowMiddle1, highFull1);
+        if (bands) {
+            AddSquares(lowMiddle, lowMiddle0, lowMiddle1);
+        }
+        AddSquares(highFull, highFull0, highFull1);
+    }
+    if (i < n) {
+        __m256d lowMiddle0, highFull0;
+        frame(i, lowMiddle0, highFull0);
+        if (bands) {
+            lowMiddle.accumulator = _mm256_fmadd_pd(lowMiddle0, lowMiddle0, lowMiddle.accumulator);
+        }
+        highFull.accumulator = _mm256_fmadd_pd(highFull0, highFull0, highFull.accumulator);
     }
 
     _mm256_storeu_pd(l.stage1S1, stage1.s1);
     _mm256_storeu_pd(l.stage1S2, stage1.s2);
     _mm256_storeu_pd(l.stage2S1, stage2.s1);
     _mm256_storeu_pd(l.stage2S2, stage2.s2);
-    StoreChain(l, 0, lowMiddle);
-    StoreChain(l, 4, highFull);
+    StoreChain(l, 0, lowMiddle, lowMiddleW);
+    StoreChain(l, 4, highFull, highFullW);
 }
 
 } // namespace

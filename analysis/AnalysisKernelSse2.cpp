@@ -1,7 +1,7 @@
 // The SSE2 kernel: two lanes per register (left and right of one chain). Every lane performs
 // the per-sample code's operations in the same order and rounding, so the results are
-// bit-identical to it; only multiplications by 1 and 2, which are exact, become additions or
-// disappear.
+// bit-identical to it; only the multiplications by 1 of the high-pass numerator, which are
+// exact, disappear.
 #include "analysis/AnalysisLanes.h"
 
 #include <emmintrin.h>
@@ -54,10 +54,10 @@ void StoreChain(AnalysisLanes& l, int lane, const Chain& chain) {
 // s1 = (+-2u + s2) - a1 y, clamped; s2 = u - a2 y.
 template <bool lowPass>
 inline __m128d Step(const SectionCoefficients& k, Section& s, __m128d x, __m128d lowerLimit,
-                    __m128d upperLimit) {
+                    __m128d upperLimit, __m128d two) {
     const __m128d u = _mm_mul_pd(k.gain, x);
     const __m128d y = _mm_add_pd(u, s.s1);
-    const __m128d twoU = _mm_add_pd(u, u);
+    const __m128d twoU = _mm_mul_pd(two, u);
     const __m128d tapped = lowPass ? _mm_add_pd(twoU, s.s2) : _mm_sub_pd(s.s2, twoU);
     const __m128d s1 = _mm_sub_pd(tapped, _mm_mul_pd(k.a1, y));
     s.s2 = _mm_sub_pd(u, _mm_mul_pd(k.a2, y));
@@ -67,7 +67,7 @@ inline __m128d Step(const SectionCoefficients& k, Section& s, __m128d x, __m128d
 }
 
 // Both K-weighting stages in direct form II, the square summed into the block.
-inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x) {
+inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two) {
     const __m128d shelfZ0 = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(k.shelfA1, s.shelfZ1)),
                                        _mm_mul_pd(k.shelfA2, s.shelfZ2));
     const __m128d t =
@@ -79,7 +79,7 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x) {
                                           _mm_mul_pd(k.highPassA2, s.highPassZ2));
     // (-2 z1 + z0) + z2, exactly.
     const __m128d y =
-        _mm_add_pd(_mm_sub_pd(highPassZ0, _mm_add_pd(s.highPassZ1, s.highPassZ1)), s.highPassZ2);
+        _mm_add_pd(_mm_sub_pd(highPassZ0, _mm_mul_pd(two, s.highPassZ1)), s.highPassZ2);
     s.highPassZ2 = s.highPassZ1;
     s.highPassZ1 = highPassZ0;
     s.accumulator = _mm_add_pd(s.accumulator, _mm_mul_pd(y, y));
@@ -97,6 +97,7 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d two = _mm_set1_pd(2.0);
 
     const ChainCoefficients lowW = LoadChainCoefficients(l, 0);
     const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
@@ -110,19 +111,19 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
         if (bands) {
             const __m128d magnitude = _mm_andnot_pd(signBit, x);
             const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-            __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit);
-            __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit);
+            __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
+            __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
             if (split24dB) {
-                lowBand = Step<true>(lowK, low2, lowBand, lowerLimit, upperLimit);
-                highBand = Step<false>(highK, high2, highBand, lowerLimit, upperLimit);
+                lowBand = Step<true>(lowK, low2, lowBand, lowerLimit, upperLimit, two);
+                highBand = Step<false>(highK, high2, highBand, lowerLimit, upperLimit, two);
             }
             const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-            Weight(lowW, low, lowBand);
-            Weight(middleW, middle, middleBand);
-            Weight(highW, high, highBand);
+            Weight(lowW, low, lowBand, two);
+            Weight(middleW, middle, middleBand, two);
+            Weight(highW, high, highBand, two);
         }
         if (fullBand) {
-            Weight(fullW, full, x);
+            Weight(fullW, full, x, two);
         }
     }
 
