@@ -117,48 +117,61 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     const ChainCoefficients highFullW = LoadChainCoefficients(l, 4);
     Chain lowMiddle = LoadChain(l, 0, lowMiddleW), highFull = LoadChain(l, 4, highFullW);
 
-    // One frame through the crossover and both weighting registers.
-    const auto frame = [&](int i, __m256d& lowMiddleY, __m256d& highFullY) {
-        const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
-        __m256d highFullIn;
-        if (bands) {
-            const __m128d magnitude = _mm_andnot_pd(signBit, x);
-            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-            const __m256d x4 = _mm256_insertf128_pd(_mm256_castpd128_pd256(xm), xm, 1);
-            __m256d split = Step(crossK, stage1, x4, lowerLimit, upperLimit);
-            if (split24dB) {
-                split = Step(crossK, stage2, split, lowerLimit, upperLimit);
-            }
-            const __m128d lowBand = _mm256_castpd256_pd128(split);
-            const __m128d highBand = _mm256_extractf128_pd(split, 1);
-            const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-            lowMiddleY = Weight(lowMiddleW, lowMiddle, _mm256_insertf128_pd(split, middleBand, 1));
-            // Without a full band its lanes take silence and stay exactly 0.
-            highFullIn = fullBand ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), x, 1)
-                                  : _mm256_permute2f128_pd(split, split, 0x81);
-        } else {
-            highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), x, 1);
-        }
-        highFullY = Weight(highFullW, highFull, highFullIn);
-    };
+    // Sixteen registers do not hold the state of the crossover and of both weighting registers:
+    // a chunk of frames goes through the crossover and the high and full band first, then
+    // through the low and middle band, each pass with its state in registers.
+    constexpr int chunk = 64;
+    alignas(32) double lowMiddleIn[chunk][4];
+    for (int start = 0; start < n; start += chunk) {
+        const int count = n - start < chunk ? n - start : chunk;
+        const double* chunkLeft = left + start;
+        const double* chunkRight = right + start;
 
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        __m256d lowMiddle0, highFull0, lowMiddle1, highFull1;
-        frame(i, lowMiddle0, highFull0);
-        frame(i + 1, lowMiddle1, highFull1);
-        if (bands) {
-            AddSquares(lowMiddle, lowMiddle0, lowMiddle1);
+        // One frame through the crossover and the high and full band.
+        const auto frame = [&](int i) {
+            const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
+            __m256d highFullIn;
+            if (bands) {
+                const __m128d magnitude = _mm_andnot_pd(signBit, x);
+                const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
+                const __m256d x4 = _mm256_insertf128_pd(_mm256_castpd128_pd256(xm), xm, 1);
+                __m256d split = Step(crossK, stage1, x4, lowerLimit, upperLimit);
+                if (split24dB) {
+                    split = Step(crossK, stage2, split, lowerLimit, upperLimit);
+                }
+                const __m128d lowBand = _mm256_castpd256_pd128(split);
+                const __m128d highBand = _mm256_extractf128_pd(split, 1);
+                const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
+                _mm256_store_pd(lowMiddleIn[i], _mm256_insertf128_pd(split, middleBand, 1));
+                // Without a full band its lanes take silence and stay exactly 0.
+                highFullIn = fullBand ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), x, 1)
+                                      : _mm256_permute2f128_pd(split, split, 0x81);
+            } else {
+                highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), x, 1);
+            }
+            return Weight(highFullW, highFull, highFullIn);
+        };
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            const __m256d y0 = frame(i);
+            AddSquares(highFull, y0, frame(i + 1));
         }
-        AddSquares(highFull, highFull0, highFull1);
-    }
-    if (i < n) {
-        __m256d lowMiddle0, highFull0;
-        frame(i, lowMiddle0, highFull0);
-        if (bands) {
-            lowMiddle.accumulator = _mm256_fmadd_pd(lowMiddle0, lowMiddle0, lowMiddle.accumulator);
+        if (i < count) {
+            const __m256d y0 = frame(i);
+            highFull.accumulator = _mm256_fmadd_pd(y0, y0, highFull.accumulator);
         }
-        highFull.accumulator = _mm256_fmadd_pd(highFull0, highFull0, highFull.accumulator);
+
+        if (bands) {
+            for (i = 0; i + 2 <= count; i += 2) {
+                const __m256d y0 = Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i]));
+                AddSquares(lowMiddle, y0,
+                           Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i + 1])));
+            }
+            if (i < count) {
+                const __m256d y0 = Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i]));
+                lowMiddle.accumulator = _mm256_fmadd_pd(y0, y0, lowMiddle.accumulator);
+            }
+        }
     }
 
     _mm256_storeu_pd(l.stage1S1, stage1.s1);
