@@ -198,7 +198,9 @@ void AnalyseFrames(AnalysisPath path, const AnalysisTargets& targets, const doub
     if (!kind.bands && !kind.fullBand) {
         return;
     }
-    auto runLanes = path == AnalysisPath::Avx2 ? RunLanesAvx2 : RunLanesSse2;
+    // Only a processor that has them runs AVX2 instructions, whatever the caller asks for.
+    auto runLanes = path == AnalysisPath::Avx2 && fastestPath == AnalysisPath::Avx2 ? RunLanesAvx2
+                                                                                    : RunLanesSse2;
     while (frames > 0) {
         int run = frames;
         if (kind.bands) {

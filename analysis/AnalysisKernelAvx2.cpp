@@ -28,35 +28,25 @@ struct ChainCoefficients {
     __m256d shelfA1, shelfA2, shelfB0, shelfB1, shelfB2, highPassA1, highPassA2;
 };
 
-// The chain's coefficients with the shelf's numerator divided by its b0 (see Weight).
 ChainCoefficients LoadChainCoefficients(const AnalysisLanes& l, int lane) {
-    const __m256d b0 = _mm256_loadu_pd(l.shelfB0 + lane);
-    return {_mm256_loadu_pd(l.shelfA1 + lane),
-            _mm256_loadu_pd(l.shelfA2 + lane),
-            b0,
-            _mm256_div_pd(_mm256_loadu_pd(l.shelfB1 + lane), b0),
-            _mm256_div_pd(_mm256_loadu_pd(l.shelfB2 + lane), b0),
-            _mm256_loadu_pd(l.highPassA1 + lane),
+    return {_mm256_loadu_pd(l.shelfA1 + lane),   _mm256_loadu_pd(l.shelfA2 + lane),
+            _mm256_loadu_pd(l.shelfB0 + lane),   _mm256_loadu_pd(l.shelfB1 + lane),
+            _mm256_loadu_pd(l.shelfB2 + lane),   _mm256_loadu_pd(l.highPassA1 + lane),
             _mm256_loadu_pd(l.highPassA2 + lane)};
 }
 
-// The chain's state with the high-pass delay values and the sum of squares scaled to the
-// shelf's b0 moved behind the high-pass.
-Chain LoadChain(const AnalysisLanes& l, int lane, const ChainCoefficients& k) {
-    const __m256d b0 = k.shelfB0;
+Chain LoadChain(const AnalysisLanes& l, int lane) {
     return {_mm256_loadu_pd(l.shelfZ1 + lane), _mm256_loadu_pd(l.shelfZ2 + lane),
-            _mm256_div_pd(_mm256_loadu_pd(l.highPassZ1 + lane), b0),
-            _mm256_div_pd(_mm256_loadu_pd(l.highPassZ2 + lane), b0),
-            _mm256_div_pd(_mm256_loadu_pd(l.accumulator + lane), _mm256_mul_pd(b0, b0))};
+            _mm256_loadu_pd(l.highPassZ1 + lane), _mm256_loadu_pd(l.highPassZ2 + lane),
+            _mm256_loadu_pd(l.accumulator + lane)};
 }
 
-void StoreChain(AnalysisLanes& l, int lane, const Chain& chain, const ChainCoefficients& k) {
-    const __m256d b0 = k.shelfB0;
+void StoreChain(AnalysisLanes& l, int lane, const Chain& chain) {
     _mm256_storeu_pd(l.shelfZ1 + lane, chain.shelfZ1);
     _mm256_storeu_pd(l.shelfZ2 + lane, chain.shelfZ2);
-    _mm256_storeu_pd(l.highPassZ1 + lane, _mm256_mul_pd(chain.highPassZ1, b0));
-    _mm256_storeu_pd(l.highPassZ2 + lane, _mm256_mul_pd(chain.highPassZ2, b0));
-    _mm256_storeu_pd(l.accumulator + lane, _mm256_mul_pd(chain.accumulator, _mm256_mul_pd(b0, b0)));
+    _mm256_storeu_pd(l.highPassZ1 + lane, chain.highPassZ1);
+    _mm256_storeu_pd(l.highPassZ2 + lane, chain.highPassZ2);
+    _mm256_storeu_pd(l.accumulator + lane, chain.accumulator);
 }
 
 // One crossover section per lane: y = u + s1 with u = g x; s1 = (tap u + s2) - a1 y, clamped;
@@ -73,16 +63,14 @@ inline __m256d Step(const SectionCoefficients& k, Section& s, __m256d x, __m256d
     return y;
 }
 
-// Both K-weighting stages in direct form II; returns the weighted sample divided by the shelf's
-// b0. The shelf's numerator is taken as b0 (1, b1 / b0, b2 / b0) and its b0 moved behind the
-// high-pass, whose delay values hold the true ones divided by b0 over the run; the squares are
-// multiplied by b0^2 when the run ends. The high-pass numerator (1, -2, 1) is taken as
-// (z0 - z1) - (z1 - z2).
-inline __m256d Weight(const ChainCoefficients& k, Chain& s, __m256d x) {
+// Both K-weighting stages in direct form II, the square summed into the block. The high-pass
+// numerator (1, -2, 1) is taken as (z0 - z1) - (z1 - z2).
+inline void Weight(const ChainCoefficients& k, Chain& s, __m256d x) {
     const __m256d shelfZ0 =
         _mm256_fnmadd_pd(k.shelfA1, s.shelfZ1, _mm256_fnmadd_pd(k.shelfA2, s.shelfZ2, x));
     const __m256d t =
-        _mm256_fmadd_pd(k.shelfB1, s.shelfZ1, _mm256_fmadd_pd(k.shelfB2, s.shelfZ2, shelfZ0));
+        _mm256_fmadd_pd(k.shelfB0, shelfZ0,
+                        _mm256_fmadd_pd(k.shelfB1, s.shelfZ1, _mm256_mul_pd(k.shelfB2, s.shelfZ2)));
     s.shelfZ2 = s.shelfZ1;
     s.shelfZ1 = shelfZ0;
     const __m256d highPassZ0 = _mm256_fnmadd_pd(k.highPassA1, s.highPassZ1,
@@ -91,12 +79,7 @@ inline __m256d Weight(const ChainCoefficients& k, Chain& s, __m256d x) {
                                     _mm256_sub_pd(s.highPassZ1, s.highPassZ2));
     s.highPassZ2 = s.highPassZ1;
     s.highPassZ1 = highPassZ0;
-    return y;
-}
-
-// Squares of two frames summed into the block: the accumulator's recursion runs once per pair.
-inline void AddSquares(Chain& s, __m256d y0, __m256d y1) {
-    s.accumulator = _mm256_add_pd(s.accumulator, _mm256_fmadd_pd(y1, y1, _mm256_mul_pd(y0, y0)));
+    s.accumulator = _mm256_fmadd_pd(y, y, s.accumulator);
 }
 
 template <bool bands, bool fullBand, bool split24dB>
@@ -115,7 +98,7 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     // Lanes 0-3: low and middle band; lanes 4-7: high band and full band.
     const ChainCoefficients lowMiddleW = LoadChainCoefficients(l, 0);
     const ChainCoefficients highFullW = LoadChainCoefficients(l, 4);
-    Chain lowMiddle = LoadChain(l, 0, lowMiddleW), highFull = LoadChain(l, 4, highFullW);
+    Chain lowMiddle = LoadChain(l, 0), highFull = LoadChain(l, 4);
 
     // Sixteen registers do not hold the state of the crossover and of both weighting registers:
     // a chunk of frames goes through the crossover and the high and full band first, then
@@ -149,27 +132,14 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
             } else {
                 highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), x, 1);
             }
-            return Weight(highFullW, highFull, highFullIn);
+            Weight(highFullW, highFull, highFullIn);
         };
-        int i = 0;
-        for (; i + 2 <= count; i += 2) {
-            const __m256d y0 = frame(i);
-            AddSquares(highFull, y0, frame(i + 1));
+        for (int i = 0; i < count; ++i) {
+            frame(i);
         }
-        if (i < count) {
-            const __m256d y0 = frame(i);
-            highFull.accumulator = _mm256_fmadd_pd(y0, y0, highFull.accumulator);
-        }
-
         if (bands) {
-            for (i = 0; i + 2 <= count; i += 2) {
-                const __m256d y0 = Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i]));
-                AddSquares(lowMiddle, y0,
-                           Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i + 1])));
-            }
-            if (i < count) {
-                const __m256d y0 = Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i]));
-                lowMiddle.accumulator = _mm256_fmadd_pd(y0, y0, lowMiddle.accumulator);
+            for (int i = 0; i < count; ++i) {
+                Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i]));
             }
         }
     }
@@ -178,8 +148,8 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     _mm256_storeu_pd(l.stage1S2, stage1.s2);
     _mm256_storeu_pd(l.stage2S1, stage2.s1);
     _mm256_storeu_pd(l.stage2S2, stage2.s2);
-    StoreChain(l, 0, lowMiddle, lowMiddleW);
-    StoreChain(l, 4, highFull, highFullW);
+    StoreChain(l, 0, lowMiddle);
+    StoreChain(l, 4, highFull);
 }
 
 } // namespace

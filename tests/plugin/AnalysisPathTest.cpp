@@ -146,3 +146,19 @@ TEST_F(AnalysisPaths, MonoReadsAsTheScalarReference) {
         ExpectPathsAgree({48000.0, split24dB, 333, true});
     }
 }
+
+TEST_F(AnalysisPaths, ReadingsDoNotDependOnTheHostBlockSize) {
+    const std::vector<Signal> programme = Programme(48000.0);
+    for (const AnalysisPath path :
+         {AnalysisPath::Scalar, AnalysisPath::Sse2, FastestAnalysisPath()}) {
+        SCOPED_TRACE(AnalysisPathName(path));
+        ASSERT_TRUE(UseAnalysisPath(path));
+        std::unique_ptr<CLS_QUORVEL> meters[2];
+        for (const int b : {0, 1}) {
+            meters[b] = PathMeter({48000.0, true, b == 0 ? 7 : 4800, false});
+            meters[b]->SetTransportState(1);
+            Feed(*meters[b], programme[0], programme[1], b == 0 ? 7 : 4800);
+        }
+        EXPECT_EQ(FirstDifference(*meters[0], *meters[1], 0.0), "");
+    }
+}
