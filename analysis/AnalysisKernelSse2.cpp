@@ -106,24 +106,58 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
           full = LoadChain(l, 6);
 
-    for (int i = 0; i < n; ++i) {
-        const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
-        if (bands) {
-            const __m128d magnitude = _mm_andnot_pd(signBit, x);
-            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-            __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
-            __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
-            if (split24dB) {
+    if (split24dB && bands) {
+        // At 24 dB sixteen registers do not hold the state of the crossover and of all bands: a
+        // chunk of frames goes through the crossover first, then through the weighting of the
+        // bands. At 12 dB one pass keeps the crossover's recursion busy with the bands' work.
+        constexpr int chunk = 64;
+        alignas(16) double split[chunk][6];
+        for (int start = 0; start < n; start += chunk) {
+            const int count = n - start < chunk ? n - start : chunk;
+            const double* chunkLeft = left + start;
+            const double* chunkRight = right + start;
+            for (int i = 0; i < count; ++i) {
+                const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
+                const __m128d magnitude = _mm_andnot_pd(signBit, x);
+                const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
+                __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
+                __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
                 lowBand = Step<true>(lowK, low2, lowBand, lowerLimit, upperLimit, two);
                 highBand = Step<false>(highK, high2, highBand, lowerLimit, upperLimit, two);
+                _mm_store_pd(split[i], lowBand);
+                _mm_store_pd(split[i] + 2, _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand));
+                _mm_store_pd(split[i] + 4, highBand);
             }
-            const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-            Weight(lowW, low, lowBand, two);
-            Weight(middleW, middle, middleBand, two);
-            Weight(highW, high, highBand, two);
+            for (int i = 0; i < count; ++i) {
+                Weight(lowW, low, _mm_load_pd(split[i]), two);
+                Weight(middleW, middle, _mm_load_pd(split[i] + 2), two);
+                Weight(highW, high, _mm_load_pd(split[i] + 4), two);
+                if (fullBand) {
+                    Weight(fullW, full, _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i),
+                           two);
+                }
+            }
         }
-        if (fullBand) {
-            Weight(fullW, full, x, two);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
+            if (bands) {
+                const __m128d magnitude = _mm_andnot_pd(signBit, x);
+                const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
+                __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
+                __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
+                if (split24dB) {
+                    lowBand = Step<true>(lowK, low2, lowBand, lowerLimit, upperLimit, two);
+                    highBand = Step<false>(highK, high2, highBand, lowerLimit, upperLimit, two);
+                }
+                const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
+                Weight(lowW, low, lowBand, two);
+                Weight(middleW, middle, middleBand, two);
+                Weight(highW, high, highBand, two);
+            }
+            if (fullBand) {
+                Weight(fullW, full, x, two);
+            }
         }
     }
 
