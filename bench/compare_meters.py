@@ -2,7 +2,9 @@
 """Command-line meters on one generated 10-minute 48 kHz stereo file, as real-time factors.
 
 quorvel-meter, ffmpeg's ebur128 filter and a minimal libebur128 + libsndfile meter run in turn,
-interleaved, each several times; the median wall-clock time of each gives its factor.
+interleaved, each several times; the median wall-clock time of each gives its factor, and the
+median processor time (user and system) a second one, which other work on a shared machine
+disturbs less.
 """
 import argparse
 import os
@@ -33,20 +35,26 @@ def main():
                            "-af", "ebur128=framelog=verbose", "-f", "null", "-"],
         "libebur128 meter": [os.path.join(args.build, "bench", "ebur128_meter"), programme],
     }
-    times = {name: [] for name in meters}
+    wall = {name: [] for name in meters}
+    cpu = {name: [] for name in meters}
     for _ in range(args.runs):
         for name, command in meters.items():
             start = time.perf_counter()
-            subprocess.run(command, check=True, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL)
-            times[name].append(time.perf_counter() - start)
+            child = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(child.pid, 0)
+            wall[name].append(time.perf_counter() - start)
+            cpu[name].append(usage.ru_utime + usage.ru_stime)
+            if os.waitstatus_to_exitcode(status) != 0:
+                sys.exit(f"{name} failed: {' '.join(command)}")
 
-    print(f"\n{SECONDS // 60}-minute 48 kHz stereo 16-bit WAV, median wall time of {args.runs} "
+    print(f"\n{SECONDS // 60}-minute 48 kHz stereo 16-bit WAV, medians of {args.runs} "
           "interleaved runs")
-    print(f"{'':18} {'seconds':>9} {'x real time':>12}")
-    for name, measured in times.items():
-        median = statistics.median(measured)
-        print(f"{name:18} {median:9.3f} {SECONDS / median:12.0f}")
+    print(f"{'':18} {'wall s':>8} {'x real time':>12} {'CPU s':>8} {'x real time':>12}")
+    for name in meters:
+        w = statistics.median(wall[name])
+        c = statistics.median(cpu[name])
+        print(f"{name:18} {w:8.3f} {SECONDS / w:12.0f} {c:8.3f} {SECONDS / c:12.0f}")
 
 
 if __name__ == "__main__":
