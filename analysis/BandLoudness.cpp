@@ -181,8 +181,12 @@ void BandLoudness::AddGatingBlock(double lufs, double meanSquare) {
     std::int32_t count = 0;
     double energy = 0.0;
     for (int k = start; k < histogramBins; ++k) {
-        count += histogramCount[k];
-        energy += histogramEnergy[k];
+        // An empty bin holds exactly 0, whose addition would change nothing: skipping it spares
+        // the chain of dependent additions without changing the sum.
+        if (histogramCount[k] != 0) {
+            count += histogramCount[k];
+            energy += histogramEnergy[k];
+        }
     }
     if (count > 0) {
         integratedMeanSquare.store(energy / count, kRelaxed);
