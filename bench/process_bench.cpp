@@ -1,7 +1,8 @@
 // Nanoseconds per stereo frame at 48 kHz of the plug-in's ProcessBlock, in host blocks of 512
 // frames, at 12 and 24 dB per octave on each analysis path, against libebur128 (modes I, S and
 // M, nothing queried) ingesting the same seeded noise. The benchmarks run interleaved in random
-// order, each repeated; the table at the end gives the medians of the CPU time and the ratios.
+// order, each repeated; the table at the end gives the medians of the CPU time and the ratios,
+// and the same for the fastest runs.
 #include "CLS_QUORVEL.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +110,15 @@ public:
         return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
     }
 
+    // The fastest repetition: the figure least disturbed by other work on the machine.
+    double Best(const std::string& name) const {
+        const auto found = nanoseconds.find(name);
+        if (found == nanoseconds.end() || found->second.empty()) {
+            return 0.0;
+        }
+        return *std::min_element(found->second.begin(), found->second.end());
+    }
+
     size_t Repetitions(const std::string& name) const {
         const auto found = nanoseconds.find(name);
         return found == nanoseconds.end() ? 0 : found->second.size();
@@ -149,16 +159,22 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    // The medians, and as a second opinion the fastest runs.
     const double reference = reporter.Median("libebur128");
-    std::printf("\nns per stereo frame at 48 kHz, median CPU time of %zu interleaved runs\n",
+    const double bestReference = reporter.Best("libebur128");
+    std::printf("\nns per stereo frame at 48 kHz, CPU time of %zu interleaved runs each\n",
                 reporter.Repetitions("libebur128"));
-    std::printf("%-22s %10s %10s\n", "", "ns/frame", "ratio");
-    std::printf("%-22s %10.2f %10s\n", "libebur128 (I|S|M)", reference, "1.00");
+    std::printf("%-24s %10s %8s %10s %8s\n", "", "median", "ratio", "fastest", "ratio");
+    std::printf("%-24s %10.2f %8s %10.2f %8s\n", "libebur128 (I|S|M)", reference, "1.00",
+                bestReference, "1.00");
     for (const AnalysisPath path : paths) {
         for (const bool split24dB : {false, true}) {
-            const double ns = reporter.Median(ProcessName(path, split24dB));
-            std::printf("%-22s %10.2f %10.2f\n", ProcessName(path, split24dB).c_str(), ns,
-                        reference > 0.0 ? ns / reference : 0.0);
+            const std::string name = ProcessName(path, split24dB);
+            const double ns = reporter.Median(name);
+            const double best = reporter.Best(name);
+            std::printf("%-24s %10.2f %8.2f %10.2f %8.2f\n", name.c_str(), ns,
+                        reference > 0.0 ? ns / reference : 0.0, best,
+                        bestReference > 0.0 ? best / bestReference : 0.0);
         }
     }
     return 0;
