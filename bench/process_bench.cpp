@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,7 +54,7 @@ void ProcessBlockOnPath(benchmark::State& state, AnalysisPath path, bool split24
     meter->SetTransportState(1);
     const std::vector<double>& noise = Noise();
     std::vector<double> out(2 * block);
-    std::lock_guard<std::recursive_mutex> lock(meter->pluginLock);
+    PluginLockGuard lock(meter->pluginLock);
     for (auto _ : state) {
         for (int at = 0; at + block <= frames; at += block) {
             double* ins[] = {const_cast<double*>(noise.data() + at),
