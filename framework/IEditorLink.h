@@ -14,6 +14,9 @@ public:
     virtual void CancelEditEndCountdown() = 0;
     virtual int FrameRate() const = 0;
 
+    // Whether hosts are offered the editor: only an editor with a window host of its
+    // platform can open a window. One without draws, but hosts never see it.
+    virtual bool HasWindowHost() const { return false; }
     // Window services for the host adapters; an editor without a window answers with null
     // and zero.
     virtual int EditorWidth() const { return 0; }

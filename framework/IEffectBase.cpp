@@ -244,6 +244,10 @@ void IEffectBase::AttachEditor(IEditorLink* newEditor) {
     editor = newEditor;
 }
 
+bool IEffectBase::OffersEditor() const {
+    return editor != nullptr && editor->HasWindowHost();
+}
+
 void IEffectBase::RefreshEditorFromParams() {
     if (editor == nullptr) {
         return;

@@ -220,6 +220,8 @@ public:
     int midiMode;
     int blockSize = 0;
     IEditorLink* editor = nullptr;
+    // True when hosts may open the editor: it has a window host of its platform.
+    bool OffersEditor() const;
     std::vector<double*> inputSlots;
     std::vector<double*> outputSlots;
     std::vector<InputPort> inputPorts;

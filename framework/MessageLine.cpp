@@ -12,4 +12,15 @@ void MessageLine::SetText(const char* newText) {
     }
     std::memcpy(text, replacement, sizeof text);
     ++repaintCount;
+    if (display != nullptr) {
+        display(target, text);
+    }
+}
+
+void MessageLine::Connect(Display newDisplay, void* newTarget) {
+    display = newDisplay;
+    target = newDisplay != nullptr ? newTarget : nullptr;
+    if (display != nullptr) {
+        display(target, text);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "analysis/AnalysisKernel.h"
 #include "analysis/BandSplit.h"
+#include "editor/QuorvelEditor.h"
 #include "framework/ProcessClock.h"
 #include "framework/Rounding.h"
 
@@ -84,11 +85,16 @@ CLS_QUORVEL::CLS_QUORVEL(const QuorvelAdapter::HostContext& host)
         band.ResetBand();
     }
     DefineParameters();
+    BuildQuorvelEditor(*this);
     AddFactoryPresets();
 }
 
+// The base deletes the editor after this object's members are gone: the message line lets go
+// of the editor's text control first.
 CLS_QUORVEL::~CLS_QUORVEL() {
     processingEnabled = false;
+    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    messageText.Connect(nullptr, nullptr);
 }
 
 void CLS_QUORVEL::DefineParameters() {
@@ -251,6 +257,7 @@ void CLS_QUORVEL::describeParameter(int paramIndex) {
 
 // The deadline 0 means "nothing pending", so a deadline that wraps to 0 becomes 1.
 void CLS_QUORVEL::ShowMessage(const char* text) {
+    std::lock_guard<std::recursive_mutex> lock(pluginLock);
     messageText.SetText(text);
     const uint32_t deadline = ProcessClockMs() + messageMs;
     messageDeadline = deadline != 0 ? deadline : 1;

@@ -48,6 +48,9 @@ public:
 
     void describeParameter(int paramIndex);
     void ResetAllBands();
+    // Puts the text into the message line, which the processing clears once it has stood
+    // for messageMs.
+    void ShowMessage(const char* text);
 
     int32_t appliedValues[QuorvelParamCount];
     // Read by the editor's readouts without the lock.
@@ -61,7 +64,7 @@ public:
     bool resetOnPlay = false;
     bool wasPlaying = false;
     bool analyseOnlyWhenPlaying = false;
-    bool resetRequested = false;
+    bool resetRequested = false; // editor thread only: the reset button and the band panels
     bool split24dB = false;
     MessageLine messageText;
     BandLoudness bands[bandCount];
@@ -80,7 +83,6 @@ private:
     bool ApplyParam(int paramIndex, int applied);
     bool ApplyFrequency(int paramIndex, int hz);
     void MarkApplied(int paramIndex);
-    void ShowMessage(const char* text);
     void ClearExpiredMessage();
     void AnalyseSample(double left, double right, bool integrate);
     bool IsLoud(double sample) const;

@@ -272,9 +272,13 @@ void IEffectVST2::SetEditRectFromEditor() {
 
 void IEffectVST2::AttachEditor(IEditorLink* newEditor) {
     IEffectBase::AttachEditor(newEditor);
-    if (editor) {
+    // An editor without a window host is attached but not offered: no host asks for a
+    // window that cannot exist.
+    if (OffersEditor()) {
         effect.flags |= effFlagsHasEditor;
         SetEditRectFromEditor();
+    } else {
+        effect.flags &= ~effFlagsHasEditor;
     }
 }
 
@@ -440,19 +444,19 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         }
         return 0;
     case effEditGetRect:
-        if (!ptr || !editor) {
+        if (!ptr || !OffersEditor()) {
             return 0;
         }
         *static_cast<ERect**>(ptr) = &editRect;
         return 1;
     case effEditOpen:
-        if (!editor || !editor->OpenEditorWindow(ptr)) {
+        if (!OffersEditor() || !editor->OpenEditorWindow(ptr)) {
             return 0;
         }
         NotifyEditorOpened();
         return 1;
     case effEditClose:
-        if (!editor) {
+        if (!OffersEditor()) {
             return 0;
         }
         NotifyEditorClosed();

@@ -119,7 +119,9 @@ tresult IEffectVST3::setParamNormalized(ParamID id, ParamValue value) {
 }
 
 IPlugView* IEffectVST3::createView(FIDString name) {
-    if (!name || std::strcmp(name, kEditorViewType) != 0)
+    // An editor without a window host is not offered: no view, so no host tries to open a
+    // window that cannot exist.
+    if (!name || std::strcmp(name, kEditorViewType) != 0 || !OffersEditor())
         return nullptr;
     auto* view = new IEffectVST3View(this);
     views.push_back(view);

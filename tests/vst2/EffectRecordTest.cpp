@@ -47,7 +47,9 @@ TEST_F(Vst2Test, EffectRecordDescribesTheMeter) {
     EXPECT_EQ(e.numPrograms, 30);
     EXPECT_EQ(e.numInputs, 2);
     EXPECT_EQ(e.numOutputs, 2);
-    EXPECT_EQ(e.flags, 0x1018); // replacing, double replacing, mono; no editor yet
+    // Replacing, double replacing, mono. The editor is attached but not offered: no window
+    // host exists for it yet.
+    EXPECT_EQ(e.flags, 0x1018);
     EXPECT_EQ(e.uniqueID, FourCharCode("Qv7x"));
     EXPECT_EQ(e.version, 11600);
     EXPECT_EQ(e.initialDelay, 0);
@@ -124,7 +126,7 @@ TEST_F(Vst2Test, SpeakerArrangementsAreStereo) {
     EXPECT_EQ(outputs->numChannels, 2);
 }
 
-TEST_F(Vst2Test, EditorOpcodesAnswerZeroWithoutEditor) {
+TEST_F(Vst2Test, EditorOpcodesAnswerZeroWhileTheEditorHasNoWindowHost) {
     ERect* rect = nullptr;
     EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 0);
     EXPECT_EQ(rect, nullptr);

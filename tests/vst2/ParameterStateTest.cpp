@@ -75,6 +75,7 @@ public:
     void StartEditEndCountdown(int) override {}
     void CancelEditEndCountdown() override {}
     int FrameRate() const override { return 24; }
+    bool HasWindowHost() const override { return true; }
 
 private:
     std::vector<Shown>* shown;

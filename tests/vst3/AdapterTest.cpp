@@ -24,6 +24,7 @@ public:
     void StartEditEndCountdown(int) override {}
     void CancelEditEndCountdown() override {}
     int FrameRate() const override { return 24; }
+    bool HasWindowHost() const override { return hasWindowHost; }
     int EditorWidth() const override { return 630; }
     int EditorHeight() const override { return 500; }
     void* OpenEditorWindow(void* parent) override {
@@ -32,6 +33,7 @@ public:
     }
     void CloseEditorWindow() override { ++windowsClosed; }
 
+    bool hasWindowHost = true;
     int windowsOpened = 0;
     int windowsClosed = 0;
 };
@@ -223,6 +225,7 @@ TEST_F(Vst3AdapterTest, WheelGestureBeginsPerformsAndEndsBeforeTheNextEdit) {
 
 TEST_F(Vst3AdapterTest, ViewsComeAndGoIndependently) {
     Start();
+    effect->AttachEditor(new NullEditor);
     IEffectVST3View* first = CreateView();
     IEffectVST3View* second = CreateView();
     EXPECT_EQ(effect->views, (std::vector<IEffectVST3View*>{first, second}));
@@ -274,8 +277,19 @@ TEST_F(Vst3AdapterTest, ResizeAsksTheFrameAndNotifiesOnceGranted) {
     view->release();
 }
 
+TEST_F(Vst3AdapterTest, NoViewWithoutAnEditorThatHasAWindowHost) {
+    Start();
+    EXPECT_EQ(CreateView(), nullptr);
+    auto* editor = new NullEditor;
+    editor->hasWindowHost = false;
+    effect->AttachEditor(editor);
+    EXPECT_EQ(CreateView(), nullptr);
+    EXPECT_TRUE(effect->views.empty());
+}
+
 TEST_F(Vst3AdapterTest, ContextMenuComesFromTheHost) {
     Start();
+    effect->AttachEditor(new NullEditor);
     effect->setComponentHandler(&handler);
     effect->ShowHostContextMenu(1, 10, 20);
     EXPECT_TRUE(handler.calls.empty());

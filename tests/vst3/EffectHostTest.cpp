@@ -290,20 +290,6 @@ TEST_F(Vst3EffectTest, AnswersItsInterfacesAndNoOthers) {
     EXPECT_EQ(component->queryInterface(IComponent::iid.Bytes(), nullptr), kInvalidArgument);
 }
 
-TEST_F(Vst3EffectTest, AViewKeepsTheInstanceUntilItsLastRelease) {
-    IPlugView* view = controller->createView("editor");
-    ASSERT_NE(view, nullptr);
-    component->terminate();
-    units->release();
-    controller->release();
-    processor->release();
-    EXPECT_EQ(component->release(), 1u);
-    EXPECT_EQ(view->release(), 0u);
-    component = nullptr;
-    EXPECT_EQ(host.references, 1u);
-    EXPECT_EQ(handler.references, 1u);
-}
-
 TEST_F(Vst3EffectTest, MainBusesAreStereoInAndOut) {
     EXPECT_EQ(component->getBusCount(kAudio, kInput), 1);
     EXPECT_EQ(component->getBusCount(kAudio, kOutput), 1);
@@ -546,25 +532,11 @@ TEST_F(Vst3EffectTest, RootUnitCarriesTheFactoryPresets) {
     EXPECT_EQ(units->getSelectedUnit(), kRootUnitId);
 }
 
-TEST_F(Vst3EffectTest, ViewsOfAPlugInWithoutEditorRefuseEveryPlatform) {
-    IPlugView* first = controller->createView("editor");
-    IPlugView* second = controller->createView("editor");
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first, second);
-    EXPECT_EQ(controller->createView("other"), nullptr);
-    EXPECT_EQ(controller->createView(nullptr), nullptr);
-    for (const char* type : {"HWND", "X11EmbedWindowID", "NSView"})
-        EXPECT_EQ(first->isPlatformTypeSupported(type), kResultFalse) << type;
-    EXPECT_EQ(first->attached(nullptr, "HWND"), kResultFalse);
-    ViewRect size{};
-    EXPECT_EQ(first->getSize(&size), kResultFalse);
-    PlugFrame frame;
-    EXPECT_EQ(first->setFrame(&frame), kResultOk);
-    EXPECT_EQ(first->removed(), kResultOk);
-    first->setFrame(nullptr);
-    EXPECT_EQ(frame.references, 1u);
-    EXPECT_EQ(first->release(), 0u);
-    EXPECT_EQ(second->release(), 0u);
+// The meter's editor is attached, but until the platform has a window host no host is
+// offered a view of it.
+TEST_F(Vst3EffectTest, TheMeterOffersNoViewWithoutAWindowHost) {
+    for (const char* name : {"editor", "other", static_cast<const char*>(nullptr)})
+        EXPECT_EQ(controller->createView(name), nullptr) << (name ? name : "null");
 }
 
 TEST_F(Vst3EffectTest, ProcessRefusesCallsItCannotServe) {
