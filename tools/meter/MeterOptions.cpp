@@ -109,6 +109,14 @@ std::string SetChoice(MeterOptions& options, const char* name, const std::string
     return {};
 }
 
+std::string SetSnapshot(MeterOptions& options, const char* name, const std::string& value) {
+    if (value.empty()) {
+        return Expected(name, "a file name", value);
+    }
+    options.snapshot = value;
+    return {};
+}
+
 std::string SetFormat(MeterOptions& options, const char* name, const std::string& value) {
     const Choice* choice = FindChoice(formatChoices, value);
     if (choice == nullptr) {
@@ -144,6 +152,9 @@ const OptionRow optionTable[] = {
      SetChoice<ParamTargetKind, targetKindChoices>},
     {"--format", "text|json|csv", "report format (default text)", SetFormat},
     {"--block", "N", "frames per processing block (default 512)", SetBlock},
+    {"--snapshot", "FILE.png",
+     "after metering, save the editor's picture with the final readings (one input only)",
+     SetSnapshot},
     {"--demo", nullptr, "meter a built-in 30-second programme with the \"Pop\" preset",
      SetFlag<&MeterOptions::demo>},
     {"--help", nullptr, "show this help", SetFlag<&MeterOptions::help>},
@@ -228,6 +239,9 @@ std::string ParseMeterOptions(const std::vector<std::string>& args, MeterOptions
     }
     if (!options.demo && options.files.empty()) {
         return "no files to measure";
+    }
+    if (!options.snapshot.empty() && options.files.size() > 1) {
+        return "--snapshot pictures one input, not " + std::to_string(options.files.size());
     }
     return {};
 }

@@ -27,6 +27,7 @@ struct MeterOptions {
     ReportFormat format = ReportFormat::Text;
     int blockFrames = 512;
     std::vector<std::string> files;
+    std::string snapshot; // empty: no picture of the editor
 };
 
 constexpr int maxBlockFrames = 1 << 16;

@@ -90,7 +90,7 @@ std::unique_ptr<CLS_QUORVEL> CreateMeterPlugin(const MeterOptions& options) {
 }
 
 FileReport MeasureSource(const std::string& name, SampleSource& source, const MeterOptions& options,
-                         const ProgressFn& progress) {
+                         const ProgressFn& progress, const FinishedFn& finished) {
     const int block = options.blockFrames;
     const int channels = source.Channels();
     auto plugin = std::make_unique<FullBandPlugin>(source.SampleRate());
@@ -124,5 +124,8 @@ FileReport MeasureSource(const std::string& name, SampleSource& source, const Me
     }
     const BandLoudness& full = plugin->FullBand();
     report.bands[3] = ReadingsOf("full", full, full.IntegratedLufs());
+    if (finished) {
+        finished(*plugin);
+    }
     return report;
 }

@@ -1,6 +1,7 @@
 // quorvel-meter: runs the Quorvel meter plug-in over audio files and reports what it shows.
 
 #include "meter/DemoProgramme.h"
+#include "meter/EditorSnapshot.h"
 #include "meter/MeterOptions.h"
 #include "meter/MeterRun.h"
 #include "meter/ProgressBar.h"
@@ -37,9 +38,23 @@ void ListPresets(const CLS_QUORVEL& plugin) {
     }
 }
 
-FileReport Measure(const std::string& name, SampleSource& source, const MeterOptions& options) {
+// Measures with a fresh plug-in; with --snapshot the plug-in's editor is then pictured with
+// the final readings.
+FileReport Measure(const std::string& name, SampleSource& source, const MeterOptions& options,
+                   int& status) {
     ProgressBar bar(name);
-    return MeasureSource(name, source, options, [&bar](double fraction) { bar.Update(fraction); });
+    FinishedFn snapshot;
+    if (!options.snapshot.empty()) {
+        snapshot = [&options, &status](CLS_QUORVEL& plugin) {
+            const std::string error = SaveEditorSnapshot(plugin, options.snapshot);
+            if (!error.empty()) {
+                std::cerr << "quorvel-meter: " << options.snapshot << ": " << error << "\n";
+                status = exitFileError;
+            }
+        };
+    }
+    return MeasureSource(
+        name, source, options, [&bar](double fraction) { bar.Update(fraction); }, snapshot);
 }
 
 // Measures every file; a file that cannot be read gets a line on stderr and the others are
@@ -54,7 +69,7 @@ int MeasureFiles(const MeterOptions& options, ReportWriter& writer) {
             status = exitFileError;
             continue;
         }
-        writer.Add(Measure(path, *source, options));
+        writer.Add(Measure(path, *source, options, status));
     }
     return status;
 }
@@ -92,7 +107,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (options.demo) {
         MemorySource demo = MakeDemoProgramme();
-        writer.Add(Measure("demo programme", demo, options));
+        writer.Add(Measure("demo programme", demo, options, status));
     } else {
         status = MeasureFiles(options, writer);
     }
