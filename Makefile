@@ -48,7 +48,8 @@ demo: deps
 	@cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
 	@cmake --build $(NATIVE) -j $(JOBS) --target quorvel-meter > $(BUILD)/demo-build.log \
 	  || { cat $(BUILD)/demo-build.log; exit 1; }
-	@$(NATIVE)/tools/quorvel-meter --demo
+	@$(NATIVE)/tools/quorvel-meter --demo --snapshot $(BUILD)/demo-editor.png
+	@echo "The editor with the demo's final readings: $(BUILD)/demo-editor.png"
 
 # Repaints the editor's images in resources/img and shows the whole face in a preview.
 resources: deps

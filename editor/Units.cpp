@@ -14,10 +14,14 @@ Rect Units::NumberRect(int i) const {
     return Rect{drawRect.L, y - 13, drawRect.R, y + 3};
 }
 
+void Units::FormatNumber(int i, char* out, int size) {
+    std::snprintf(out, static_cast<size_t>(size), "%2d", 5 * i - 60);
+}
+
 bool Units::Paint(IGraphics* graphics) {
     for (int i = 0; i < numberCount; ++i) {
         char text[8];
-        std::snprintf(text, sizeof text, "%2d", 5 * i - 60);
+        FormatNumber(i, text, sizeof text);
         graphics->DrawText(numberText, text, NumberRect(i));
     }
     return true;

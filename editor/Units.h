@@ -14,6 +14,8 @@ public:
 
     // The rectangle of the i-th number from the bottom (i = 0 is -60 LUFS).
     Rect NumberRect(int i) const;
+    // Its text: "-60" ... "-5", and " 0" at the top.
+    static void FormatNumber(int i, char* out, int size);
 
     TextStyle numberText;
 };
