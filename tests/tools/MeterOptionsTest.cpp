@@ -40,6 +40,8 @@ TEST(MeterOptions, RejectsBadCommandLines) {
         {{"--block", "0", "a.wav"}, "--block expects a whole number from 1 to 65536, not \"0\""},
         {{}, "no files to measure"},
         {{"--demo", "a.wav"}, "--demo measures its own programme and takes no files"},
+        {{"--snapshot", "e.png", "a.wav", "b.wav"}, "--snapshot pictures one input, not 2"},
+        {{"--snapshot=", "a.wav"}, "--snapshot expects a file name, not \"\""},
         {{"--target-low", "-45.01", "a.wav"}, "--target-low -45.01 is outside the range -45 to -5"},
         {{"--target-middle=-4.9", "a.wav"}, "--target-middle -4.9 is outside the range -45 to -5"},
         {{"--freq-high", "20001", "a.wav"}, "--freq-high 20001 is outside the range 20 to 20000"},

@@ -1,6 +1,8 @@
 // Runs the quorvel-meter executable on files written here with libsndfile.
 
 #include "CLS_QUORVEL.h"
+#include "editor/GRAPH.h"
+#include "raster/RasterPng.h"
 
 #include <ebur128.h>
 #include <gtest/gtest.h>
@@ -273,10 +275,49 @@ TEST_F(MeterTool, UnreadableFilesAreNamedAndTheOthersStillReported) {
 TEST_F(MeterTool, UsageErrorsExitWithStatus2AndMeasureNothing) {
     const fs::path file = Write("sine.wav", SineAtMinus23(2));
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--target-low", "-50", file}, {"--nonsense", file}}) {
+             {"--target-low", "-50", file},
+             {"--nonsense", file},
+             {"--snapshot", (dir / "e.png").string(), file, file}}) {
         const ToolRun run = Run(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         ASSERT_FALSE(run.errorLines.empty());
+    }
+}
+
+// The editor's picture after metering: each band's three bars end where its final readings
+// put them on the scale.
+TEST_F(MeterTool, SnapshotShowsTheBarsWhereTheReadingsPutThem) {
+    const fs::path file = Write("music.wav", MusicLike(2));
+    const fs::path picture = dir / "editor.png";
+    const std::map<std::string, CsvRow> rows = RunCsv({"--snapshot", picture.string(), file});
+    std::unique_ptr<RasterBitmap> image(LoadPngFile(picture.c_str(), nullptr));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->Width() * 1000 + image->Height(), 630500);
+    auto pixel = [&image](int x, int y) { return image->Pixels()[y * image->RowSpan() + x]; };
+    auto near = [](Pixel32 p, const int(&c)[3]) {
+        const int got[3] = {int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+        for (int k = 0; k < 3; ++k) {
+            if (std::abs(got[k] - c[k]) > 30) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const char* const bands[] = {"low", "middle", "high"};
+    const char* const columns[] = {"integrated", "shortTerm", "momentary"};
+    const int colours[3][3] = {{255, 127, 0}, {0, 220, 180}, {190, 190, 190}};
+    const int lefts[] = {39, 231, 423};
+    for (int b = 0; b < 3; ++b) {
+        const GRAPH panel(nullptr, Rect{lefts[b], 199, lefts[b] + 175, 461}, b);
+        for (int c = 0; c < 3; ++c) {
+            const double lufs = Number(rows.at(file.string() + " " + bands[b]), columns[c]);
+            const int h = panel.BarPixels(lufs);
+            ASSERT_GT(h, 0) << bands[b] << " " << columns[c] << ": the signal reaches every bar";
+            const int x = panel.ColumnLeft(c) + 26;
+            const int top = panel.ScaleFoot() - h;
+            EXPECT_TRUE(near(pixel(x, top), colours[c])) << bands[b] << " " << columns[c];
+            EXPECT_FALSE(near(pixel(x, top - 1), colours[c])) << bands[b] << " " << columns[c];
+        }
     }
 }
