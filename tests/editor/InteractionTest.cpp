@@ -187,3 +187,18 @@ TEST_F(MeterEditorTest, SelectorAndButtonsSetTheirParameters) {
     EXPECT_EQ(Control(SlopeButton)->value, 1.0);
     EXPECT_TRUE(Control(SlopeButton)->NeedsPaint());
 }
+
+// For the eye: the editor with live readings, the mouse over the high knob and the message
+// line describing it, written next to the test as meter-editor-hovered.png.
+TEST_F(MeterEditorTest, PictureOfAHoveredEditor) {
+    ProcessOnce();
+    for (int b = 0; b < 3; ++b) {
+        SetReadings(b, -18.0 - 4 * b, -16.0 - 5 * b, -12.5 - 3 * b, -10.0 - 4 * b);
+        SetIntegrated(b, -19.0 - 4 * b);
+    }
+    Hover(414, 150);
+    editor->Tick();
+    editor->Tick();
+    EXPECT_EQ(MessageShown(), "Split freq Middle-High: 2000 Hz");
+    EXPECT_TRUE(editor->SavePng("meter-editor-hovered.png"));
+}
