@@ -5,6 +5,7 @@
 
 #include "editor/IKnobRotVal.h"
 #include "editor/ISliderImg.h"
+#include "framework/ProcessClock.h"
 
 namespace {
 
@@ -201,4 +202,19 @@ TEST_F(MeterEditorTest, PictureOfAHoveredEditor) {
     editor->Tick();
     EXPECT_EQ(MessageShown(), "Split freq Middle-High: 2000 Hz");
     EXPECT_TRUE(editor->SavePng("meter-editor-hovered.png"));
+}
+
+// The clock wraps: a deadline that would land on 0 ("nothing pending") is moved to 1, for the
+// editor's writers as for the plug-in's own.
+TEST_F(MeterEditorTest, EditorMessagesSetDeadlinesThatAreNeverZero) {
+    SetProcessClockSource([] { return 0u - CLS_QUORVEL::messageMs; });
+    Hover(574, 122); // the reset button
+    EXPECT_EQ(meter->messageDeadline, 1u);
+    meter->messageDeadline = 0;
+    SetReadings(0, -20, -20);
+    Hover(70, 440); // the low band's integrated label
+    editor->Tick();
+    EXPECT_EQ(MessageShown(), "Low Integrated Lufs");
+    EXPECT_EQ(meter->messageDeadline, 1u);
+    SetProcessClockSource(nullptr);
 }
