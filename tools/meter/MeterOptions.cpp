@@ -152,8 +152,7 @@ const OptionRow optionTable[] = {
      SetChoice<ParamTargetKind, targetKindChoices>},
     {"--format", "text|json|csv", "report format (default text)", SetFormat},
     {"--block", "N", "frames per processing block (default 512)", SetBlock},
-    {"--snapshot", "FILE.png",
-     "after metering, save the editor's picture with the final readings (one input only)",
+    {"--snapshot", "FILE.png", "save the editor's picture after metering (one input only)",
      SetSnapshot},
     {"--demo", nullptr, "meter a built-in 30-second programme with the \"Pop\" preset",
      SetFlag<&MeterOptions::demo>},
@@ -294,6 +293,7 @@ std::string MeterUsage() {
         usage += left + row.help + "\n";
     }
     usage += "\nExplicit options override the preset's values. Exit status: 0 when every file "
-             "was\nmeasured, 1 when a file could not be read, 2 for a usage error.\n";
+             "was\nmeasured, 1 when a file could not be read (or the picture not written), 2 for a "
+             "usage\nerror.\n";
     return usage;
 }
