@@ -93,7 +93,7 @@ CLS_QUORVEL::CLS_QUORVEL(const QuorvelAdapter::HostContext& host)
 // of the editor's text control first.
 CLS_QUORVEL::~CLS_QUORVEL() {
     processingEnabled = false;
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     messageText.Connect(nullptr, nullptr);
 }
 
@@ -257,7 +257,7 @@ void CLS_QUORVEL::describeParameter(int paramIndex) {
 
 // The deadline 0 means "nothing pending", so a deadline that wraps to 0 becomes 1.
 void CLS_QUORVEL::ShowMessage(const char* text) {
-    std::lock_guard<std::recursive_mutex> lock(pluginLock);
+    PluginLockGuard lock(pluginLock);
     messageText.SetText(text);
     const uint32_t deadline = ProcessClockMs() + messageMs;
     messageDeadline = deadline != 0 ? deadline : 1;
