@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t notApplied = -101; // no parameter rounds to this
-constexpr double maxSampleRate = 4.0e6;
 
 } // namespace
 
@@ -65,10 +64,6 @@ double Measurable(double sample) {
 
 const char* TargetKindText(int kind) {
     return kind == 0 ? "integrated" : kind == 1 ? "max short term" : "max momentary";
-}
-
-bool IsUsableSampleRate(double rate) {
-    return rate > 0.0 && rate <= maxSampleRate;
 }
 
 } // namespace
@@ -325,8 +320,8 @@ void CLS_QUORVEL::ProcessBlockWithFullBand(double** inputs, double** outputs, in
             AnalyseSample(Measurable(left), Measurable(right), integrate);
             if (fullBand != nullptr) {
                 fullBand->BeginSample();
-                fullBand->Weight(left, 0);
-                fullBand->Weight(right, 1);
+                fullBand->Weight(Measurable(left), 0);
+                fullBand->Weight(Measurable(right), 1);
                 fullBand->EndSample(true);
             }
             outputs[0][i] = left;

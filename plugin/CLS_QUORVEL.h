@@ -32,6 +32,14 @@ public:
     static constexpr int messageMs = 9000;
     // Identity, parameter and preset counts and channel configuration.
     static const EffectConfig config;
+    // The analysis runs at rates from 8 kHz to 4 MHz. Below, the K-weighting's shelf is no
+    // longer a shelf; above, the windows would not fit their counters.
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 4.0e6;
+
+    static bool IsUsableSampleRate(double rate) {
+        return rate >= minSampleRate && rate <= maxSampleRate;
+    }
 
     explicit CLS_QUORVEL(const QuorvelAdapter::HostContext& host);
     ~CLS_QUORVEL() override;

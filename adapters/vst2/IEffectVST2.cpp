@@ -1,12 +1,15 @@
 #include "adapters/vst2/IEffectVST2.h"
 
 #include "framework/IEditorLink.h"
+#include "framework/TextCopy.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace {
@@ -18,7 +21,12 @@ constexpr VstInt32 identifyAnswer = FourCharCode("NvEf");
 constexpr VstIntPtr vendorSpecificAnswer = 0xBEEF;
 // Scratch buffers are never made longer than this; longer host blocks run in slices.
 constexpr VstIntPtr maxBlockFrames = 1 << 16;
-constexpr int hostTextSize = kVstMaxNameLen;
+// Parameter names, labels and value texts go into buffers of the extended size, 32 bytes:
+// the documented 8 bytes are too short for names such as "Middle Lufs Target", and hosts
+// give at least 32 in practice.
+constexpr int paramTextSize = kVstExtMaxParamStrLen;
+// The largest state this plug-in writes is a few kilobytes; larger chunks are refused.
+constexpr VstIntPtr maxChunkBytes = 64 * 1024;
 
 // The host's vendor version as 0xMMMMmmpp. Hosts send it in decimal, either as
 // major x 10000 + minor x 100 + patch (80005 for 8.0.5, the plug-in's own form) or, with a
@@ -47,8 +55,27 @@ VstInt32 ArrangementType(int channels) {
     }
 }
 
-void CopyToHost(void* out, const char* text) {
-    std::strcpy(static_cast<char*>(out), text);
+void CopyToHost(void* out, int size, const char* text) {
+    CopyText(static_cast<char*>(out), static_cast<size_t>(size), text);
+}
+
+// The i-th entry of a host's event list. The record declares two entries and the host
+// allocates as many as it sends, so the entries are read from the list's address rather
+// than through the declared array.
+const VstEvent* EventAt(const VstEvents* events, int i) {
+    const auto* list = reinterpret_cast<const unsigned char*>(events) + offsetof(VstEvents, events);
+    const VstEvent* event = nullptr;
+    std::memcpy(&event, list + static_cast<size_t>(i) * sizeof event, sizeof event);
+    return event;
+}
+
+// No exception leaves through the functions the host calls: a failed call answers `fallback`.
+template <typename Result, typename Call> Result Guarded(Result fallback, Call call) {
+    try {
+        return call();
+    } catch (...) {
+        return fallback;
+    }
 }
 
 IEffectVST2* PluginOf(AEffect* e) {
@@ -342,43 +369,56 @@ VstIntPtr IEffectVST2::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32 inde
     if (!plugin) {
         return 0;
     }
-    if (opcode == effClose) {
-        plugin->Close();
-        return 0;
-    }
-    Lock lock(plugin->pluginLock);
-    return plugin->Dispatch(opcode, index, value, ptr, opt);
+    return Guarded<VstIntPtr>(0, [&]() -> VstIntPtr {
+        if (opcode == effClose) {
+            plugin->Close();
+            return 0;
+        }
+        if (opcode == effSetChunk) {
+            return plugin->SetChunk(ptr, value); // locks once the copy is made
+        }
+        Lock lock(plugin->pluginLock);
+        return plugin->Dispatch(opcode, index, value, ptr, opt);
+    });
 }
 
 float IEffectVST2::GetParameterProc(AEffect* e, VstInt32 index) {
     IEffectVST2* plugin = PluginOf(e);
-    return plugin ? plugin->GetParameter(index) : 0.0f;
+    return plugin ? Guarded(0.0f, [&] { return plugin->GetParameter(index); }) : 0.0f;
 }
 
 void IEffectVST2::SetParameterProc(AEffect* e, VstInt32 index, float value) {
     if (IEffectVST2* plugin = PluginOf(e)) {
-        plugin->SetParameter(index, value);
+        Guarded(false, [&] {
+            plugin->SetParameter(index, value);
+            return true;
+        });
+    }
+}
+
+template <typename Sample>
+void IEffectVST2::GuardedProcess(AEffect* e, Sample** inputs, Sample** outputs, VstInt32 frames,
+                                 bool accumulate) {
+    if (IEffectVST2* plugin = PluginOf(e)) {
+        Guarded(false, [&] {
+            plugin->ProcessHostBlock(inputs, outputs, frames, accumulate);
+            return true;
+        });
     }
 }
 
 void IEffectVST2::ProcessProc(AEffect* e, float** inputs, float** outputs, VstInt32 frames) {
-    if (IEffectVST2* plugin = PluginOf(e)) {
-        plugin->ProcessHostBlock(inputs, outputs, frames, true);
-    }
+    GuardedProcess(e, inputs, outputs, frames, true);
 }
 
 void IEffectVST2::ProcessReplacingProc(AEffect* e, float** inputs, float** outputs,
                                        VstInt32 frames) {
-    if (IEffectVST2* plugin = PluginOf(e)) {
-        plugin->ProcessHostBlock(inputs, outputs, frames, false);
-    }
+    GuardedProcess(e, inputs, outputs, frames, false);
 }
 
 void IEffectVST2::ProcessDoubleReplacingProc(AEffect* e, double** inputs, double** outputs,
                                              VstInt32 frames) {
-    if (IEffectVST2* plugin = PluginOf(e)) {
-        plugin->ProcessHostBlock(inputs, outputs, frames, false);
-    }
+    GuardedProcess(e, inputs, outputs, frames, false);
 }
 
 float IEffectVST2::GetParameter(int paramIndex) {
@@ -423,7 +463,7 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         return 0;
     case effGetProgramName:
         if (ptr) {
-            CopyToHost(ptr, PresetNameAt(currentPresetIndex));
+            CopyToHost(ptr, kVstMaxProgNameLen, PresetNameAt(currentPresetIndex));
         }
         return 0;
     case effGetParamLabel:
@@ -466,8 +506,6 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         return identifyAnswer;
     case effGetChunk:
         return GetChunk(index == 0, static_cast<void**>(ptr));
-    case effSetChunk:
-        return SetChunk(index == 0, ptr, value);
     case effProcessEvents:
         return ProcessEvents(static_cast<const VstEvents*>(ptr));
     case effCanBeAutomated:
@@ -478,7 +516,7 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         if (!ptr) {
             return 0;
         }
-        CopyToHost(ptr, PresetNameAt(index));
+        CopyToHost(ptr, kVstMaxProgNameLen, PresetNameAt(index));
         return PresetNameAt(index)[0] != '\0';
     case effGetInputProperties:
     case effGetOutputProperties:
@@ -499,9 +537,12 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         if (!ptr) {
             return 0;
         }
-        CopyToHost(ptr, opcode == effGetEffectName     ? effectName
-                        : opcode == effGetVendorString ? vendorName
-                                                       : productName);
+        if (opcode == effGetEffectName) {
+            CopyToHost(ptr, kVstMaxEffectNameLen, effectName);
+        } else {
+            CopyToHost(ptr, kVstMaxVendorStrLen,
+                       opcode == effGetVendorString ? vendorName : productName);
+        }
         return 1;
     case effGetVendorVersion:
         return VersionNumber(true);
@@ -566,9 +607,10 @@ void IEffectVST2::CopyParamText(VstInt32 opcode, int paramIndex, char* out) {
         return;
     }
     if (opcode == effGetParamDisplay) {
-        param->FormatValue(param->Value(), false, out, hostTextSize);
+        param->FormatValue(param->Value(), false, out, paramTextSize);
     } else {
-        CopyToHost(out, opcode == effGetParamName ? param->Name() : param->UnitLabel());
+        CopyToHost(out, paramTextSize,
+                   opcode == effGetParamName ? param->Name() : param->UnitLabel());
     }
 }
 
@@ -605,13 +647,15 @@ VstIntPtr IEffectVST2::GetChunk(bool bank, void** data) {
     return chunk.Size();
 }
 
-VstIntPtr IEffectVST2::SetChunk(bool bank, const void* data, VstIntPtr size) {
-    if (!data || size < 0 || size > INT_MAX) {
+// Bank and program chunks hold the same whole state. The host's bytes are copied before the
+// lock is taken, into a buffer that goes with the call.
+VstIntPtr IEffectVST2::SetChunk(const void* data, VstIntPtr size) {
+    if (!data || size < 0 || size > maxChunkBytes) {
         return 0;
     }
-    ChunkBuffer& chunk = bank ? bankChunk : programChunk;
-    chunk.Clear();
+    ChunkBuffer chunk;
     chunk.AppendBytes(data, static_cast<int>(size));
+    Lock lock(pluginLock);
     int32_t version = 0;
     const int start = chunk.ReadInt32(0, &version);
     NotifyStateVersion(start < 0 ? 0 : version);
@@ -627,7 +671,7 @@ VstIntPtr IEffectVST2::ProcessEvents(const VstEvents* events) {
         return 0;
     }
     for (int i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = EventAt(events, i);
         if (!event) {
             continue;
         }
@@ -703,7 +747,7 @@ VstIntPtr IEffectVST2::VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr
             return 0;
         }
         if (param) {
-            param->FormatValue(opt, true, static_cast<char*>(ptr), hostTextSize);
+            param->FormatValue(opt, true, static_cast<char*>(ptr), paramTextSize);
         }
         return vendorSpecificAnswer;
     case 8: // number of value texts of a list parameter
@@ -720,7 +764,7 @@ VstIntPtr IEffectVST2::VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr
             return 0;
         }
         if (text[0]) {
-            std::snprintf(text, hostTextSize, "%.17f",
+            std::snprintf(text, paramTextSize, "%.17f",
                           param->ToNormalized(param->ParseValue(text)));
         }
         return vendorSpecificAnswer;

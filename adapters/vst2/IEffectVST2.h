@@ -60,6 +60,9 @@ private:
     static void ProcessReplacingProc(AEffect* e, float** inputs, float** outputs, VstInt32 frames);
     static void ProcessDoubleReplacingProc(AEffect* e, double** inputs, double** outputs,
                                            VstInt32 frames);
+    template <typename Sample>
+    static void GuardedProcess(AEffect* e, Sample** inputs, Sample** outputs, VstInt32 frames,
+                               bool accumulate);
 
     void FillEffect();
     // Edits, automation and display updates: made at once when the calling thread does not
@@ -80,7 +83,7 @@ private:
     void SetSampleRate(float rate);
     void SetBlockSize(VstIntPtr frames);
     VstIntPtr GetChunk(bool bank, void** data);
-    VstIntPtr SetChunk(bool bank, const void* data, VstIntPtr size);
+    VstIntPtr SetChunk(const void* data, VstIntPtr size);
     VstIntPtr ProcessEvents(const VstEvents* events);
     VstIntPtr String2Parameter(int paramIndex, const char* text);
     VstIntPtr PinProperties(bool input, int index, VstPinProperties* properties);

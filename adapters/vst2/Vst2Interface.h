@@ -217,6 +217,13 @@ struct ERect {
     VstInt16 right;
 };
 
+// Sizes of the text buffers hosts pass, terminator included.
+constexpr int kVstMaxProgNameLen = 24;
+constexpr int kVstMaxParamStrLen = 8;
+constexpr int kVstExtMaxParamStrLen = 32;
+constexpr int kVstMaxEffectNameLen = 32;
+constexpr int kVstMaxVendorStrLen = 64;
+constexpr int kVstMaxProductStrLen = 64;
 constexpr int kVstMaxNameLen = 64;
 constexpr int kVstMaxLabelLen = 64;
 constexpr int kVstMaxShortLabelLen = 8;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int hostWavelab = 28;
 constexpr int statePiece = 128;
+// Scratch buffers are never made longer than this; longer host blocks run in slices.
+constexpr int32 maxBlockFrames = 1 << 16;
 
 SpeakerArrangement ArrangementFor(int channels) {
     switch (channels) {
@@ -233,7 +235,7 @@ void IEffectVST3::ChangeLatency(int samples) {
         componentHandler->restartComponent(kLatencyChanged);
 }
 
-tresult IEffectVST3::initialize(FUnknown* context) {
+tresult IEffectVST3::initialize(FUnknown* context) try {
     const tresult result = SingleComponentEffect::initialize(context);
     IdentifyHostOf(context);
     if (result == kResultOk) {
@@ -242,6 +244,8 @@ tresult IEffectVST3::initialize(FUnknown* context) {
     }
     NotifyHostConnected();
     return result;
+} catch (...) {
+    return kInternalError;
 }
 
 void IEffectVST3::IdentifyHostOf(FUnknown* context) {
@@ -275,10 +279,12 @@ void IEffectVST3::AddBuses() {
         eventInputs.append(std::make_unique<EventBus>("MIDI Input", kMain, kDefaultActive, 1));
 }
 
-tresult IEffectVST3::terminate() {
+tresult IEffectVST3::terminate() try {
     views.clear();
     unitNames.clear();
     return SingleComponentEffect::terminate();
+} catch (...) {
+    return kInternalError;
 }
 
 tresult IEffectVST3::getControllerClassId(TUID) {
@@ -293,13 +299,15 @@ tresult IEffectVST3::getRoutingInfo(RoutingInfo&, RoutingInfo&) {
     return kNotImplemented;
 }
 
-tresult IEffectVST3::setActive(TBool state) {
+tresult IEffectVST3::setActive(TBool state) try {
     NotifyRunning(state != 0);
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 tresult IEffectVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                        SpeakerArrangement* outputs, int32 numOuts) {
+                                        SpeakerArrangement* outputs, int32 numOuts) try {
     if (!inputs || !outputs || numIns < 1 || numOuts < 1)
         return kResultFalse;
     ConnectInputChannels(0, InputChannelCount(), false);
@@ -320,6 +328,8 @@ tresult IEffectVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns
         audioInputs.replace(
             1, std::make_unique<AudioBus>("Sidechain Input", kAux, 0, ArrangementFor(auxCount)));
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 tresult IEffectVST3::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -331,24 +341,26 @@ uint32 IEffectVST3::getLatencySamples() {
     return static_cast<uint32>(std::max(latencySamples, 0));
 }
 
-tresult IEffectVST3::setupProcessing(ProcessSetup& setup) {
+tresult IEffectVST3::setupProcessing(ProcessSetup& setup) try {
     if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk)
         return kResultFalse;
     if (setup.maxSamplesPerBlock < 1)
         return kInvalidArgument;
     bypassed = false;
     sampleRate = setup.sampleRate;
-    ResizeBlockBuffers(setup.maxSamplesPerBlock);
+    ResizeBlockBuffers(std::min(setup.maxSamplesPerBlock, maxBlockFrames));
     ResetProcessing();
     processSetup = setup;
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 tresult IEffectVST3::setProcessing(TBool) {
     return kNotImplemented;
 }
 
-tresult IEffectVST3::process(ProcessData& data) {
+tresult IEffectVST3::process(ProcessData& data) try {
     if (blockSize <= 0)
         return kNotInitialized;
     if (!IsUsable(data, processSetup.symbolicSampleSize))
@@ -373,6 +385,8 @@ tresult IEffectVST3::process(ProcessData& data) {
     }
     ReportBlockChanges(data.outputParameterChanges, changed);
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 // Every queue counts with its last point only, applied before the audio of the block.
@@ -483,7 +497,7 @@ uint32 IEffectVST3::getTailSamples() {
 }
 
 // A stream that fails before its end leaves the parameters as they were.
-tresult IEffectVST3::loadComponentState(IBStream* state) {
+tresult IEffectVST3::loadComponentState(IBStream* state) try {
     if (!state)
         return kInvalidArgument;
     PluginLockGuard lock(pluginLock);
@@ -499,6 +513,8 @@ tresult IEffectVST3::loadComponentState(IBStream* state) {
     int32 trailingRead = 0;
     return StreamFailed(state->read(trailing, sizeof trailing, &trailingRead)) ? kResultFalse
                                                                                : kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 // Reads until a read delivers nothing, whatever that read reports: some streams report a
@@ -519,7 +535,7 @@ bool IEffectVST3::ReadWholeStream(IBStream* state, ChunkBuffer& chunk) const {
     }
 }
 
-tresult IEffectVST3::saveComponentState(IBStream* state) {
+tresult IEffectVST3::saveComponentState(IBStream* state) try {
     if (!state)
         return kInvalidArgument;
     PluginLockGuard lock(pluginLock);
@@ -532,6 +548,8 @@ tresult IEffectVST3::saveComponentState(IBStream* state) {
     int32 written = 0;
     return StreamFailed(state->write(chunk.Data(), chunk.Size(), &written)) ? kResultFalse
                                                                             : kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 FUnknown* IEffectVST3::FindInterface(const TUID iid) {

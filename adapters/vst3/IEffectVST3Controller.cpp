@@ -76,7 +76,7 @@ tresult IEffectVST3::saveControllerState(IBStream*) {
 }
 
 tresult IEffectVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
-                                           String128 string) {
+                                           String128 string) try {
     const PlugParam* param = ParamAt(static_cast<int>(id));
     if (!param || !string || !HostNormalized(valueNormalized))
         return kResultFalse;
@@ -84,6 +84,8 @@ tresult IEffectVST3::getParamStringByValue(ParamID id, ParamValue valueNormalize
     param->FormatValue(valueNormalized, true, text, sizeof text);
     WidenText(string, text);
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 ParamValue IEffectVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) {
@@ -103,7 +105,7 @@ ParamValue IEffectVST3::getParamNormalized(ParamID id) {
 }
 
 // Stores the value only: the plug-in hears of host values through the processing call.
-tresult IEffectVST3::setParamNormalized(ParamID id, ParamValue value) {
+tresult IEffectVST3::setParamNormalized(ParamID id, ParamValue value) try {
     if (!HostNormalized(value))
         return kInvalidArgument;
     PlugParam* param = ParamAt(static_cast<int>(id));
@@ -116,9 +118,11 @@ tresult IEffectVST3::setParamNormalized(ParamID id, ParamValue value) {
     else
         return kResultFalse;
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
-IPlugView* IEffectVST3::createView(FIDString name) {
+IPlugView* IEffectVST3::createView(FIDString name) try {
     // An editor without a window host is not offered: no view, so no host tries to open a
     // window that cannot exist.
     if (!name || std::strcmp(name, kEditorViewType) != 0 || !OffersEditor())
@@ -126,6 +130,8 @@ IPlugView* IEffectVST3::createView(FIDString name) {
     auto* view = new IEffectVST3View(this);
     views.push_back(view);
     return view;
+} catch (...) {
+    return nullptr;
 }
 
 void IEffectVST3::ForgetView(IEffectVST3View* view) {
@@ -172,7 +178,7 @@ int32 IEffectVST3::getUnitCount() {
     return static_cast<int32>(unitNames.size()) + 1;
 }
 
-tresult IEffectVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) {
+tresult IEffectVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) try {
     if (unitIndex == 0) {
         info.id = kRootUnitId;
         info.parentUnitId = kNoParentUnitId;
@@ -188,26 +194,32 @@ tresult IEffectVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) {
     WidenText(info.name, unitNames[static_cast<size_t>(unitIndex - 1)]);
     info.programListId = kNoProgramListId;
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 int32 IEffectVST3::getProgramListCount() {
     return PresetCount() > 0 ? 1 : 0;
 }
 
-tresult IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info) {
+tresult IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info) try {
     if (listIndex != 0 || PresetCount() == 0)
         return kResultFalse;
     info.id = static_cast<ProgramListID>(presetId);
     WidenText(info.name, "Factory Presets");
     info.programCount = PresetCount();
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
-tresult IEffectVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name) {
+tresult IEffectVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name) try {
     if (listId != static_cast<ProgramListID>(presetId) || !name)
         return kResultFalse;
     WidenText(name, PresetNameAt(programIndex));
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
 tresult IEffectVST3::getProgramInfo(ProgramListID, int32, const char8*, String128) {

@@ -22,7 +22,7 @@ tresult IEffectVST3View::isPlatformTypeSupported(FIDString type) {
     return std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
 }
 
-tresult IEffectVST3View::attached(void* parent, FIDString type) {
+tresult IEffectVST3View::attached(void* parent, FIDString type) try {
     if (!owner->editor)
         return kResultFalse;
     CPluginView::attached(parent, type);
@@ -30,14 +30,18 @@ tresult IEffectVST3View::attached(void* parent, FIDString type) {
         owner->editor->OpenEditorWindow(parent);
     owner->NotifyEditorOpened();
     return kResultOk;
+} catch (...) {
+    return kInternalError;
 }
 
-tresult IEffectVST3View::removed() {
+tresult IEffectVST3View::removed() try {
     if (owner->editor) {
         owner->NotifyEditorClosed();
         owner->editor->CloseEditorWindow();
     }
     return CPluginView::removed();
+} catch (...) {
+    return kInternalError;
 }
 
 tresult IEffectVST3View::getSize(ViewRect* size) {
@@ -49,11 +53,13 @@ tresult IEffectVST3View::getSize(ViewRect* size) {
     return kResultOk;
 }
 
-tresult IEffectVST3View::onSize(ViewRect* newSize) {
+tresult IEffectVST3View::onSize(ViewRect* newSize) try {
     const tresult result = CPluginView::onSize(newSize);
     if (result == kResultOk && resizePending) {
         resizePending = false;
         owner->NotifyEditorResized();
     }
     return result;
+} catch (...) {
+    return kInternalError;
 }

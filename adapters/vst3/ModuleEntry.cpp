@@ -66,7 +66,7 @@ const ModuleRecords& Records() {
 
 } // namespace
 
-QUORVEL_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() {
+QUORVEL_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() try {
     if (CPluginFactory* shared = CPluginFactory::Current()) {
         shared->addRef();
         return shared;
@@ -74,4 +74,6 @@ QUORVEL_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory() {
     auto* factory = new CPluginFactory(Records().factory);
     factory->registerClass(Records().effect, CreateEffect);
     return factory;
+} catch (...) {
+    return nullptr;
 }

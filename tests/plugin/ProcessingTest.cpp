@@ -118,6 +118,31 @@ TEST(QuorvelProcessing, SampleRateChange) {
     EXPECT_EQ(meter->analysisSampleRate, 96000.0);
 }
 
+// Rates outside 8 kHz .. 4 MHz give no reading (below 3.4 kHz the K-weighting's shelf once
+// read +3082 LUFS) while the audio still passes unchanged.
+TEST(QuorvelProcessing, UnusableRatesGiveNoReadingAndPassAudio) {
+    for (double rate : {1000.0, 3000.0, 7999.0, 4.0e6 + 1.0}) {
+        SCOPED_TRACE(rate);
+        auto meter = StartedMeter(rate);
+        meter->SetTransportState(1);
+        const Signal noise = Noise(20000, 0.5);
+        const std::vector<Signal> out = Feed(*meter, noise, noise);
+        EXPECT_EQ(out[0], noise);
+        EXPECT_EQ(out[1], noise);
+        ExpectAllReadingsEmpty(*meter);
+        EXPECT_EQ(meter->analysisSampleRate, 0.0);
+    }
+    auto lowest = StartedMeter(8000.0);
+    lowest->SetTransportState(1);
+    const Signal noise = Noise(8000, 0.5);
+    Feed(*lowest, noise, noise);
+    EXPECT_EQ(lowest->analysisSampleRate, 8000.0);
+    for (int band = 0; band < 3; ++band) {
+        EXPECT_GT(Momentary(*lowest, band), -60.0);
+        EXPECT_LT(Momentary(*lowest, band), 0.0);
+    }
+}
+
 TEST(QuorvelProcessing, MonoMeasuresTheSingleChannel) {
     auto mono = StartedMeter();
     auto stereo = StartedMeter();

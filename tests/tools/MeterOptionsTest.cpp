@@ -38,6 +38,17 @@ TEST(MeterOptions, RejectsBadCommandLines) {
          "--target-kind expects integrated, short-term or momentary, not \"peak\""},
         {{"--format=xml", "a.wav"}, "--format expects text, json or csv, not \"xml\""},
         {{"--block", "0", "a.wav"}, "--block expects a whole number from 1 to 65536, not \"0\""},
+        {{"--block", "1e3", "a.wav"},
+         "--block expects a whole number from 1 to 65536, not \"1e3\""},
+        {{"--block=0x10", "a.wav"}, "--block expects a whole number from 1 to 65536, not \"0x10\""},
+        {{"--block", " 64", "a.wav"},
+         "--block expects a whole number from 1 to 65536, not \" 64\""},
+        {{"--freq-low", "2e2", "a.wav"}, "--freq-low expects a whole number, not \"2e2\""},
+        {{"--target-low", "0x10", "a.wav"}, "--target-low expects a number, not \"0x10\""},
+        {{"--target-low", "-1e1x", "a.wav"}, "--target-low expects a number, not \"-1e1x\""},
+        {{"--target-low", "inf", "a.wav"}, "--target-low expects a number, not \"inf\""},
+        {{"--preset", "a.wav"}, "--preset needs a value (NAME) before the files"},
+        {{"--block", "--format", "csv", "a.wav"}, "--block needs a value (N)"},
         {{}, "no files to measure"},
         {{"--demo", "a.wav"}, "--demo measures its own programme and takes no files"},
         {{"--snapshot", "e.png", "a.wav", "b.wav"}, "--snapshot pictures one input, not 2"},
@@ -55,6 +66,20 @@ TEST(MeterOptions, RejectsBadCommandLines) {
         MeterOptions options;
         EXPECT_EQ(Check(c.args, options), c.error) << c.args.size() << " arguments";
     }
+}
+
+TEST(MeterOptions, NumbersAsPeopleWriteThem) {
+    MeterOptions options;
+    ASSERT_EQ(Check({"--target-low", "-1.5e1", "--target-middle=-.5e1", "--target-high", "-20.",
+                     "--freq-low", "+150", "--block", "0064", "a.wav"},
+                    options),
+              "");
+    ASSERT_EQ(options.overrides.size(), 4u);
+    EXPECT_EQ(options.overrides[0].value, -15.0);
+    EXPECT_EQ(options.overrides[1].value, -5.0);
+    EXPECT_EQ(options.overrides[2].value, -20.0);
+    EXPECT_EQ(options.overrides[3].value, 150.0);
+    EXPECT_EQ(options.blockFrames, 64);
 }
 
 TEST(MeterOptions, ExplicitValuesOverrideThePresetWhereverTheyStand) {

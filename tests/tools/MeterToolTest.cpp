@@ -321,3 +321,53 @@ TEST_F(MeterTool, SnapshotShowsTheBarsWhereTheReadingsPutThem) {
         }
     }
 }
+
+// One NaN sample is measured as silence by the full band as by the plug-in's bands.
+TEST_F(MeterTool, ANanSampleLeavesEveryRowMeasured) {
+    Signal signal = SineAtMinus23(2);
+    signal.samples[1000] = std::nanf("");
+    const fs::path file = Write("nan.wav", signal);
+    const std::map<std::string, CsvRow> rows = RunCsv({file});
+    ASSERT_EQ(rows.size(), 4u);
+    for (const char* band : {"low", "middle", "high", "full"}) {
+        EXPECT_NE(rows.at(file.string() + " " + band).at("integrated"), "") << band;
+    }
+    EXPECT_NEAR(Number(rows.at(file.string() + " full"), "integrated"), -23.0, 0.1);
+}
+
+TEST_F(MeterTool, UnsupportedRatesAreNamedAndTheOthersStillReported) {
+    const fs::path good = Write("good.wav", SineAtMinus23(1));
+    std::vector<fs::path> files;
+    for (int rate : {4000, 7999, 5000000}) {
+        Signal signal = MakeSignal(1, rate, 0.01, [](int, double) { return 0.1; });
+        signal.samples.resize(std::max<size_t>(signal.samples.size(), 100), 0.1f);
+        files.push_back(Write(("rate" + std::to_string(rate) + ".wav").c_str(), signal));
+    }
+    const ToolRun run = Run({files[0], good, files[1], files[2]});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(good.string()), std::string::npos);
+    ASSERT_EQ(run.errorLines.size(), 3u);
+    EXPECT_EQ(run.errorLines[0], "quorvel-meter: " + files[0].string() +
+                                     ": unsupported sample rate 4000 Hz; rates from 8000 to "
+                                     "4000000 Hz are measured");
+    EXPECT_NE(run.errorLines[1].find("unsupported sample rate 7999 Hz"), std::string::npos);
+    EXPECT_NE(run.errorLines[2].find("unsupported sample rate 5000000 Hz"), std::string::npos);
+}
+
+// A report that cannot be written is a failure, whether the disk is full or stdout closed.
+TEST_F(MeterTool, AnUnwritableReportExitsWithStatus1) {
+    const fs::path file = Write("sine.wav", SineAtMinus23(2));
+    const std::string err = (dir / "err").string();
+    for (const char* redirect : {">/dev/full", ">&-"}) {
+        for (const std::string& args : {" '" + file.string() + "'", std::string(" --help")}) {
+            const std::string command =
+                std::string(QUORVEL_METER) + args + " " + redirect + " 2>'" + err + "'";
+            const int status = std::system(command.c_str());
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
+            const std::vector<std::string> errors = Lines(ReadText(err));
+            ASSERT_FALSE(errors.empty()) << command;
+            EXPECT_EQ(errors.back().rfind("quorvel-meter: cannot write the report", 0), 0u)
+                << errors.back();
+        }
+    }
+}

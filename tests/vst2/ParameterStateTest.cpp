@@ -314,4 +314,54 @@ TEST_F(Vst2Test, ChunksAndProgramsBringBackBothSplitsWhereverTheyLie) {
     EXPECT_EQ(host.callsUnderLock, 0);
 }
 
+// Texts go into host buffers no longer than the interface's bounds: program names 24 bytes,
+// parameter texts 32, the effect name 32, vendor and product 64, terminator included.
+TEST_F(Vst2Test, TextCopiesStayWithinTheHostBuffer) {
+    const std::string longName(100, 'n');
+    host.Dispatch(effSetProgramName, 0, 0, const_cast<char*>(longName.c_str()));
+    const struct {
+        VstInt32 opcode;
+        VstInt32 index;
+        size_t bound;
+    } cases[] = {
+        {effGetProgramName, 0, 24},  {effGetProgramNameIndexed, 0, 24}, {effGetParamName, 3, 32},
+        {effGetParamLabel, 3, 32},   {effGetParamDisplay, 3, 32},       {effGetEffectName, 0, 32},
+        {effGetVendorString, 0, 64}, {effGetProductString, 0, 64},
+    };
+    for (const auto& c : cases) {
+        char buffer[512];
+        std::memset(buffer, 0x7f, sizeof buffer);
+        host.Dispatch(c.opcode, c.index, 0, buffer);
+        const size_t length = strnlen(buffer, sizeof buffer);
+        EXPECT_LT(length, c.bound) << "opcode " << c.opcode;
+        for (size_t i = c.bound; i < sizeof buffer; ++i) {
+            ASSERT_EQ(buffer[i], 0x7f) << "opcode " << c.opcode << " wrote byte " << i;
+        }
+    }
+    EXPECT_EQ(host.Text(effGetProgramName), std::string(23, 'n'));
+    EXPECT_EQ(host.Text(effGetParamName, 3), "Middle Lufs Target");
+}
+
+// Chunks far larger than any state the plug-in writes are refused; an accepted chunk leaves
+// no copy of itself behind.
+TEST_F(Vst2Test, OversizedChunksAreRefusedAndNoBufferGrows) {
+    host.Start(48000.0f, 512);
+    std::vector<char> chunk = ChunkOf(host, 1);
+    ASSERT_EQ(chunk.size(), 76u);
+    const double other[] = {300, 3000, -10, -11, -12, 2, 0, 0, 0};
+    std::memcpy(chunk.data() + 4, other, sizeof other);
+    const size_t kept = static_cast<size_t>(Object().programChunk.Size());
+
+    chunk.resize(64 * 1024 + 1, 0);
+    EXPECT_EQ(host.Dispatch(effSetChunk, 1, VstIntPtr(chunk.size()), chunk.data()), 0);
+    EXPECT_EQ(host.Dispatch(effSetChunk, 0, VstIntPtr(1) << 40, chunk.data()), 0);
+    EXPECT_EQ(Display(0), "200");
+
+    chunk.resize(64 * 1024);
+    EXPECT_EQ(host.Dispatch(effSetChunk, 1, VstIntPtr(chunk.size()), chunk.data()), 1);
+    EXPECT_EQ(Display(0), "300");
+    EXPECT_EQ(static_cast<size_t>(Object().programChunk.Size()), kept);
+    EXPECT_EQ(Object().bankChunk.Size(), 0);
+}
+
 } // namespace

@@ -571,6 +571,18 @@ TEST_F(Vst3EffectTest, ProcessCopesWithOddBlocks) {
     EXPECT_NEAR(controller->getParamNormalized(lowTarget), 0.625, 1e-9);
 }
 
+// A host's largest block size is no allocation size: the buffers stop at 65536 frames and
+// longer blocks run in slices, and the call answers instead of throwing.
+TEST_F(Vst3EffectTest, ExtremeMaximumBlockSizesAreClamped) {
+    for (int32 largest : {0x7FFFFFFF, 65537, 1}) {
+        ProcessSetup setup{kRealtime, kSample32, largest, 48000.0};
+        ASSERT_EQ(processor->setupProcessing(setup), kResultOk) << largest;
+        ASSERT_EQ(component->setActive(true), kResultOk);
+        EXPECT_TRUE(PassesAudio<float>(nullptr, 70000)) << largest;
+        component->setActive(false);
+    }
+}
+
 } // namespace
 
 // A value the plug-in refuses in a block goes back to the host through the block's output

@@ -2,6 +2,7 @@
 
 #include "CLS_QUORVEL.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,17 +37,54 @@ std::string Expected(const char* name, const char* what, const std::string& valu
     return std::string(name) + " expects " + what + ", not " + Quoted(value);
 }
 
+// A decimal number as people write it: an optional sign, digits with at most one decimal
+// point, an optional exponent. No spaces, no hexadecimal, no "inf" or "nan".
 bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty()) {
+    size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) {
         return false;
     }
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return *end == '\0' && std::isfinite(out);
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        i += i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') ? 2 : 1;
+        const size_t exponentStart = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+        }
+        if (i == exponentStart) {
+            return false;
+        }
+    }
+    if (i != text.size()) {
+        return false;
+    }
+    out = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(out);
 }
 
+// An optional sign and decimal digits, nothing else.
 bool ParseWholeNumber(const std::string& text, double& out) {
-    return ParseNumber(text, out) && out == std::floor(out);
+    const size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (start == text.size()) {
+        return false;
+    }
+    for (size_t i = start; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) {
+            return false;
+        }
+    }
+    out = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(out);
 }
 
 template <size_t count> std::string ChoiceList(const Choice (&choices)[count]) {
@@ -197,6 +235,8 @@ std::string FormatNumber(double x) {
 
 std::string ParseMeterOptions(const std::vector<std::string>& args, MeterOptions& options) {
     bool optionsEnded = false;
+    // The option whose value was the last argument, when that value was a separate argument.
+    const OptionRow* valueAtEnd = nullptr;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || !IsOption(arg)) {
@@ -220,10 +260,14 @@ std::string ParseMeterOptions(const std::vector<std::string>& args, MeterOptions
             }
             value = arg.substr(equals + 1);
         } else if (row->valueName != nullptr) {
-            if (i + 1 == args.size()) {
+            // A following option is no value: "--block --format csv" misses the block size.
+            if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0) {
                 return name + " needs a value (" + row->valueName + ")";
             }
             value = args[++i];
+            if (i + 1 == args.size()) {
+                valueAtEnd = row;
+            }
         }
         const std::string error = row->set(options, row->name, value);
         if (!error.empty()) {
@@ -235,6 +279,11 @@ std::string ParseMeterOptions(const std::vector<std::string>& args, MeterOptions
     }
     if (options.demo && !options.files.empty()) {
         return "--demo measures its own programme and takes no files";
+    }
+    if (!options.demo && options.files.empty() && valueAtEnd != nullptr) {
+        // "--preset song.wav": the file was taken as the value and the value is missing.
+        return std::string(valueAtEnd->name) + " needs a value (" + valueAtEnd->valueName +
+               ") before the files";
     }
     if (!options.demo && options.files.empty()) {
         return "no files to measure";

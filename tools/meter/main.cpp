@@ -8,6 +8,8 @@
 #include "meter/ReportWriter.h"
 #include "meter/SoundFileSource.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -69,14 +71,33 @@ int MeasureFiles(const MeterOptions& options, ReportWriter& writer) {
             status = exitFileError;
             continue;
         }
+        if (!CLS_QUORVEL::IsUsableSampleRate(source->SampleRate())) {
+            std::cerr << "quorvel-meter: " << path << ": unsupported sample rate "
+                      << static_cast<long long>(source->SampleRate()) << " Hz; rates from "
+                      << static_cast<long long>(CLS_QUORVEL::minSampleRate) << " to "
+                      << static_cast<long long>(CLS_QUORVEL::maxSampleRate) << " Hz are measured\n";
+            status = exitFileError;
+            continue;
+        }
         writer.Add(Measure(path, *source, options, status));
     }
     return status;
 }
 
-} // namespace
+// Everything written to stdout must have arrived: a full disk or a closed stdout is an error.
+int CheckOutput(int status) {
+    errno = 0;
+    std::cout.flush();
+    if (std::cout) {
+        return status;
+    }
+    const int cause = errno;
+    std::cerr << "quorvel-meter: cannot write the report"
+              << (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string()) << "\n";
+    return exitFileError;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     MeterOptions options;
     std::string error = ParseMeterOptions(std::vector<std::string>(argv + 1, argv + argc), options);
     if (!error.empty()) {
@@ -113,4 +134,10 @@ int main(int argc, char** argv) {
     }
     writer.Finish();
     return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return CheckOutput(Run(argc, argv));
 }

@@ -49,7 +49,7 @@ tresult CPluginFactory::getClassInfo2(int32 index, PClassInfo2* info) {
     return kResultOk;
 }
 
-tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj) {
+tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj) try {
     if (!cid || !iid || !obj)
         return kInvalidArgument;
     *obj = nullptr;
@@ -64,6 +64,8 @@ tresult CPluginFactory::createInstance(FIDString cid, FIDString iid, void** obj)
         return result;
     }
     return kNoInterface;
+} catch (...) {
+    return kOutOfMemory;
 }
 
 FUnknown* CPluginFactory::FindInterface(const TUID iid) {

@@ -25,11 +25,13 @@ tresult EditController::getParameterInfo(int32 paramIndex, ParameterInfo& info) 
 }
 
 tresult EditController::getParamValueByString(ParamID id, TChar* string,
-                                              ParamValue& valueNormalized) {
+                                              ParamValue& valueNormalized) try {
     const Parameter* parameter = parameters.getParameter(id);
     if (!parameter || !string)
         return kResultFalse;
     return parameter->fromString(string, valueNormalized) ? kResultOk : kResultFalse;
+} catch (...) {
+    return kInternalError;
 }
 
 ParamValue EditController::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
