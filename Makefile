@@ -4,6 +4,8 @@ JOBS    ?= $(shell nproc)
 BUILD   := build
 NATIVE  := $(BUILD)/native
 WINDOWS := $(BUILD)/windows
+SANITIZE := $(BUILD)/sanitize
+FUZZ_SECONDS ?= 60
 WERROR  ?= ON
 WINE    := $(firstword $(wildcard /usr/lib/wine/wine64) wine)
 
@@ -14,7 +16,8 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 CMAKE_COMMON := -DQUORVEL_WERROR=$(WERROR)
 MAKEFLAGS    += --no-print-directory
 
-.PHONY: all native windows deps test test-native test-windows demo resources bench clean
+.PHONY: all native windows sanitize deps test test-native test-windows test-sanitize fuzz demo \
+        resources bench clean
 
 all: native windows
 
@@ -30,9 +33,16 @@ windows:
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw64.cmake -DQUORVEL_BENCH=OFF >/dev/null
 	@cmake --build $(WINDOWS) -j $(JOBS)
 
+# The checking build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# libFuzzer targets.
+sanitize:
+	@cmake -S . -B $(SANITIZE) $(CMAKE_COMMON) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE) -j $(JOBS)
+
 test: deps
-	@$(MAKE) --no-print-directory native windows
-	@$(MAKE) --no-print-directory test-native test-windows
+	@$(MAKE) --no-print-directory native windows sanitize
+	@$(MAKE) --no-print-directory test-native test-windows test-sanitize
 
 test-native:
 	@cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure
@@ -43,6 +53,16 @@ test-windows:
 	@wineserver -p 2>/dev/null || true  # keeps a running server if there is one
 	@$(WINE) wineboot -i >/dev/null 2>&1 || true
 	@cd $(WINDOWS) && ctest -j $(JOBS) --output-on-failure; status=$$?; wineserver -k || true; exit $$status
+
+# The native tests under the sanitizers, and each fuzz target for FUZZ_SECONDS from its seeds.
+# Ardour's own programs cannot load a sanitised plug-in; they run in test-native.
+test-sanitize:
+	@cd $(SANITIZE) && QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -j $(JOBS) --output-on-failure -E ardour
+
+# Only the fuzz targets: make fuzz FUZZ_SECONDS=600
+fuzz: deps
+	@$(MAKE) --no-print-directory sanitize
+	@cd $(SANITIZE) && QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -j $(JOBS) --output-on-failure -L fuzz
 
 demo: deps
 	@cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
@@ -68,4 +88,4 @@ bench: deps
 	@echo "== command-line meters"; python3 bench/compare_meters.py --build $(BUILD)/bench
 
 clean:
-	rm -rf $(NATIVE) $(WINDOWS) $(BUILD)/bench $(BUILD)/plugins $(BUILD)/wineprefix
+	rm -rf $(NATIVE) $(WINDOWS) $(SANITIZE) $(BUILD)/bench $(BUILD)/plugins $(BUILD)/wineprefix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PluginMutex.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -30,7 +32,7 @@ private:
     void Acquired();
     bool Released(); // true when this was the outermost hold
 
-    std::recursive_mutex mutex;
+    PluginMutex mutex; // inherits priority where the system allows
     std::atomic<uint64_t> owner{0}; // thread key of the holder, 0 when free
     int depth = 0;                  // guarded by mutex
     ReleaseHook releaseHook = nullptr;

@@ -7,6 +7,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 
 packages=(
   cmake make g++ pkg-config python3
+  clang libclang-rt-14-dev
   googletest libbenchmark-dev
   libpng-dev zlib1g-dev libebur128-dev libsndfile1-dev
   libfreetype-dev libfontconfig-dev fontconfig

@@ -377,6 +377,13 @@ VstIntPtr IEffectVST2::DispatcherProc(AEffect* e, VstInt32 opcode, VstInt32 inde
         if (opcode == effSetChunk) {
             return plugin->SetChunk(ptr, value); // locks once the copy is made
         }
+        if (opcode == effGetParamName || opcode == effGetParamLabel ||
+            opcode == effGetParamDisplay) {
+            // Names, labels and value texts never change, and values are read atomically:
+            // the formatting needs no lock.
+            plugin->CopyParamText(opcode, index, static_cast<char*>(ptr));
+            return 0;
+        }
         Lock lock(plugin->pluginLock);
         return plugin->Dispatch(opcode, index, value, ptr, opt);
     });
@@ -465,11 +472,6 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         if (ptr) {
             CopyToHost(ptr, kVstMaxProgNameLen, PresetNameAt(currentPresetIndex));
         }
-        return 0;
-    case effGetParamLabel:
-    case effGetParamDisplay:
-    case effGetParamName:
-        CopyParamText(opcode, index, static_cast<char*>(ptr));
         return 0;
     case effSetSampleRate:
         SetSampleRate(opt);
