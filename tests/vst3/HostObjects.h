@@ -78,7 +78,7 @@ public:
     bool failsAtEnd = false;
 };
 
-class ParamQueue : public HostObject<vst3::IParamValueQueue> {
+class ParamQueue final : public HostObject<vst3::IParamValueQueue> {
 public:
     explicit ParamQueue(vst3::ParamID paramId) : id(paramId) {}
 
