@@ -123,8 +123,10 @@ void Dispatch(AEffect* e, Script& script) {
         VstEvents header{};
         header.numEvents = count;
         std::memcpy(bytes.data(), &header, offsetof(VstEvents, events));
-        std::memcpy(bytes.data() + offsetof(VstEvents, events), list.data(),
-                    list.size() * sizeof(VstEvent*));
+        if (!list.empty()) {
+            std::memcpy(bytes.data() + offsetof(VstEvents, events), list.data(),
+                        list.size() * sizeof(VstEvent*));
+        }
         ptr = bytes.data();
         break;
     }
