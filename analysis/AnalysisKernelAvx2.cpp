@@ -113,10 +113,12 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
         // One frame through the crossover and the high and full band.
         const auto frame = [&](int i) {
             const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
+            // Samples beyond the measurable range (NaN, infinity) are measured as silence, by
+            // the full band as by the bands.
+            const __m128d magnitude = _mm_andnot_pd(signBit, x);
+            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
             __m256d highFullIn;
             if (bands) {
-                const __m128d magnitude = _mm_andnot_pd(signBit, x);
-                const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
                 const __m256d x4 = _mm256_insertf128_pd(_mm256_castpd128_pd256(xm), xm, 1);
                 __m256d split = Step(crossK, stage1, x4, lowerLimit, upperLimit);
                 if (split24dB) {
@@ -127,10 +129,11 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
                 const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
                 _mm256_store_pd(lowMiddleIn[i], _mm256_insertf128_pd(split, middleBand, 1));
                 // Without a full band its lanes take silence and stay exactly 0.
-                highFullIn = fullBand ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), x, 1)
-                                      : _mm256_permute2f128_pd(split, split, 0x81);
+                highFullIn = fullBand
+                                 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), xm, 1)
+                                 : _mm256_permute2f128_pd(split, split, 0x81);
             } else {
-                highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), x, 1);
+                highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), xm, 1);
             }
             Weight(highFullW, highFull, highFullIn);
         };

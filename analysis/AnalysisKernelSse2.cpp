@@ -133,17 +133,20 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
                 Weight(middleW, middle, _mm_load_pd(split[i] + 2), two);
                 Weight(highW, high, _mm_load_pd(split[i] + 4), two);
                 if (fullBand) {
-                    Weight(fullW, full, _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i),
-                           two);
+                    const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
+                    const __m128d magnitude = _mm_andnot_pd(signBit, x);
+                    Weight(fullW, full, _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable)), two);
                 }
             }
         }
     } else {
         for (int i = 0; i < n; ++i) {
             const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
+            // Samples beyond the measurable range (NaN, infinity) are measured as silence, by
+            // the full band as by the bands.
+            const __m128d magnitude = _mm_andnot_pd(signBit, x);
+            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
             if (bands) {
-                const __m128d magnitude = _mm_andnot_pd(signBit, x);
-                const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
                 __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
                 __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
                 if (split24dB) {
@@ -156,7 +159,7 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
                 Weight(highW, high, highBand, two);
             }
             if (fullBand) {
-                Weight(fullW, full, x, two);
+                Weight(fullW, full, xm, two);
             }
         }
     }
