@@ -56,13 +56,19 @@ test-windows:
 
 # The native tests under the sanitizers, and each fuzz target for FUZZ_SECONDS from its seeds.
 # Ardour's own programs cannot load a sanitised plug-in; they run in test-native.
+# Allocation tests replace operator new, which the address sanitizer's pairing check cannot
+# follow.
+SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppressions.txt \
+                 ASAN_OPTIONS=alloc_dealloc_mismatch=0
 test-sanitize:
-	@cd $(SANITIZE) && QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -j $(JOBS) --output-on-failure -E ardour
+	@cd $(SANITIZE) && $(SANITIZER_ENV) QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  ctest -j $(JOBS) --output-on-failure -E ardour
 
 # Only the fuzz targets: make fuzz FUZZ_SECONDS=600
 fuzz: deps
 	@$(MAKE) --no-print-directory sanitize
-	@cd $(SANITIZE) && QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -j $(JOBS) --output-on-failure -L fuzz
+	@cd $(SANITIZE) && $(SANITIZER_ENV) QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  ctest -j $(JOBS) --output-on-failure -L fuzz
 
 demo: deps
 	@cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null

@@ -71,7 +71,9 @@ TEST(RasterText, FontHasTheLineHeightOfItsSize) {
         EXPECT_EQ(font->LineHeight(), size);
         EXPECT_EQ(Measure(*font, "Ag").B - 20, size);
     }
-    EXPECT_EQ(RasterCreateSystemFont("Arial", -14, 400, false, 0, 0) != nullptr, true);
+    RasterFontHandle handle = RasterCreateSystemFont("Arial", -14, 400, false, 0, 0);
+    EXPECT_NE(handle, nullptr);
+    RasterDeleteSystemFont(handle);
 }
 
 // The widths and line heights GDI gives under Wine (with Verdana replaced by DejaVu Sans, as
