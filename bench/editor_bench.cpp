@@ -1,37 +1,13 @@
 // A timer tick of the meter's editor in the windowless host: the three band panels (the
 // always-repainted area) and the difference readouts with live readings, as the window host
 // runs it 24 times a second. Goal: well under 0.5 ms per tick, and no allocation in a tick.
+#include "AllocationCounter.h"
 #include "CLS_QUORVEL.h"
 #include "graphics/offline/IGraphicsOffline.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -65,13 +41,13 @@ void EditorTick(benchmark::State& state, bool hovered) {
     PublishReadings(*meter, tick);
     editor->Tick(); // first use of every font and bitmap
     editor->Tick();
-    const long before = allocations.load();
+    const long before = AllocationsSoFar();
     for (auto _ : state) {
         PublishReadings(*meter, ++tick);
         editor->Tick();
     }
     state.counters["allocations/tick"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(tick);
+        static_cast<double>(AllocationsSoFar() - before) / static_cast<double>(tick);
 }
 
 void BM_MeterEditorTick(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Repaints of a 630 x 500 editor in the windowless host: the whole editor, as when its
 // window opens, and a typical timer tick (the meters' always-repainted area plus a few
 // controls whose values changed). Reports microseconds per repaint and allocations per tick.
+#include "AllocationCounter.h"
 #include "framework/offline/IEffectOffline.h"
 #include "graphics/IBitmapControl.h"
 #include "graphics/IKnobControl.h"
@@ -8,32 +9,6 @@
 #include "graphics/offline/IGraphicsOffline.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -126,7 +101,7 @@ BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
 void BM_TypicalTick(benchmark::State& state) {
     BenchEditor bench;
     int n = 0;
-    const long before = allocations.load();
+    const long before = AllocationsSoFar();
     for (auto _ : state) {
         ++n;
         bench.editor->ShowParamValue(n % 3, (n % 100) / 100.0, true);
@@ -134,7 +109,7 @@ void BM_TypicalTick(benchmark::State& state) {
         bench.editor->Tick();
     }
     state.counters["allocs/tick"] =
-        double(allocations.load() - before) / double(state.iterations());
+        double(AllocationsSoFar() - before) / double(state.iterations());
 }
 BENCHMARK(BM_TypicalTick)->Unit(benchmark::kMicrosecond);
 

@@ -1,35 +1,14 @@
 // The editor's text of one timer tick: about forty short strings drawn from cached glyph masks
 // into a surface of the editor's size. Reports nanoseconds per string and the allocations
 // made once every glyph has been used.
+#include "AllocationCounter.h"
 #include "raster/RasterFont.h"
 #include "raster/RasterSysBitmap.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size != 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -61,12 +40,12 @@ void BM_TextTick(benchmark::State& state) {
         }
     };
     tick(); // the first use of every glyph renders it
-    const long before = allocations.load();
+    const long before = AllocationsSoFar();
     for (auto _ : state) {
         tick();
         benchmark::DoNotOptimize(surface.Pixels());
     }
-    const long allocated = allocations.load() - before;
+    const long allocated = AllocationsSoFar() - before;
     // An inverted rate of strings per nanosecond: nanoseconds per string.
     state.counters["ns/string"] =
         benchmark::Counter(double(state.iterations()) * stringsPerTick / 1e9,

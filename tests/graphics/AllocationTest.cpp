@@ -1,38 +1,10 @@
 // Counts every allocation made by timer ticks once the first tick has run and every text
 // has been drawn once.
+#include "AllocationCounter.h"
 #include "GraphicsFixture.h"
 
 #include "graphics/IBitmapControl.h"
 #include "graphics/ITextControl.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load()) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 TEST_F(EditorTest, TicksAllocateNothingAfterTheFirst) {
     editor->AttachBackground(ImageBackground, "");
@@ -46,13 +18,12 @@ TEST_F(EditorTest, TicksAllocateNothingAfterTheFirst) {
     line->SetText("Gain");
     editor->Tick();
 
-    counting = true;
+    const long before = AllocationsSoFar();
     for (int tick = 0; tick < 50; ++tick) {
         editor->ShowParamValue(ParamGain, (tick % 10) / 10.0, true);
         line->SetText(tick % 2 ? "Gain" : "Ready");
         editor->Tick();
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(AllocationsSoFar() - before, 0);
     EXPECT_GT(bitmap->value, 0.0);
 }

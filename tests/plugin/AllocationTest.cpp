@@ -1,36 +1,8 @@
 // Counts every allocation made while audio blocks run.
+#include "AllocationCounter.h"
 #include "MeterHarness.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load()) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 TEST(QuorvelAllocation, BlockPathAllocatesNothing) {
     CLS_QUORVEL meter({});
@@ -46,7 +18,7 @@ TEST(QuorvelAllocation, BlockPathAllocatesNothing) {
     const float* floatIns[] = {floatIn.data(), floatIn.data()};
     float* floatOuts[] = {floatOut.data(), floatOut.data()};
 
-    counting = true;
+    const long before = AllocationsSoFar();
     for (int block = 0; block < 200; ++block) {
         meter.SetTransportState(block % 3 == 0 ? 0 : 1);
         meter.ProcessDouble(ins, outs, 2, 1000); // longer than the block size: sliced
@@ -56,6 +28,5 @@ TEST(QuorvelAllocation, BlockPathAllocatesNothing) {
         meter.NotifyParamChanged(ParamLowTarget); // VST3 applies changes on the audio thread
     }
     meter.ResetAllBands();
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(AllocationsSoFar() - before, 0);
 }

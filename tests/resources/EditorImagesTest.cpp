@@ -51,20 +51,20 @@ const ImageSpec images[] = {
 };
 
 void ExpectAllNine(void* module) {
-    for (const ImageSpec& spec : images) {
-        SCOPED_TRACE(spec.id);
-        Image image = Load(spec.id, module);
+    for (const ImageSpec& expected : images) {
+        SCOPED_TRACE(expected.id);
+        Image image = Load(expected.id, module);
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->Width(), spec.width);
-        EXPECT_EQ(image->Height(), spec.height);
+        EXPECT_EQ(image->Width(), expected.width);
+        EXPECT_EQ(image->Height(), expected.height);
         bool opaque = true, clear = false;
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x) {
+        for (int y = 0; y < expected.height; ++y)
+            for (int x = 0; x < expected.width; ++x) {
                 opaque = opaque && Alpha(*image, x, y) == 255;
                 clear = clear || Alpha(*image, x, y) == 0;
             }
-        EXPECT_EQ(opaque, spec.opaque);
-        EXPECT_EQ(clear, !spec.opaque) << "icons stand on transparent ground";
+        EXPECT_EQ(opaque, expected.opaque);
+        EXPECT_EQ(clear, !expected.opaque) << "icons stand on transparent ground";
     }
 }
 

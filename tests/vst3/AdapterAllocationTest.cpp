@@ -1,41 +1,13 @@
 // Counts every allocation made while the VST3 processing call runs, with values the plug-in
 // pushes back and a preset loaded in the block: both reach the host through the block's
 // output changes without allocating.
+#include "AllocationCounter.h"
 #include "HostObjects.h"
 #include "adapters/vst3/IEffectVST3.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 using namespace vst3;
-
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting.load()) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -129,7 +101,7 @@ TEST(Vst3Allocation, ProcessingCallAllocatesNothing) {
     data.inputs = &inBus;
     data.outputs = &outBus;
 
-    counting = true;
+    const long before = AllocationsSoFar();
     for (int block = 0; block < 100; ++block) {
         FixedChanges& out = reported[block % 2];
         out.count = 0;
@@ -137,8 +109,7 @@ TEST(Vst3Allocation, ProcessingCallAllocatesNothing) {
         data.outputParameterChanges = &out;
         effect->process(data);
     }
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(AllocationsSoFar() - before, 0);
     EXPECT_TRUE(handler.calls.empty());
     ASSERT_EQ(reported[0].count, 1);
     EXPECT_EQ(reported[0].queues[0].value, 0.5);
