@@ -310,6 +310,13 @@ void IEffectBase::FlushDelayedEditEnd() {
     }
 }
 
+void IEffectBase::CloseEditorForShutdown() {
+    if (editor != nullptr) {
+        editor->CloseEditorWindow();
+    }
+    FlushDelayedEditEnd();
+}
+
 // ---- Host notifications ----
 
 bool IEffectBase::DeferHostNotice(HostNotice::Kind kind, int paramIndex, double value) {

@@ -145,6 +145,9 @@ public:
     void SetParameterFromPlugin(int paramIndex, double plain);
     void BeginDelayedEditEnd(int paramIndex);
     void FlushDelayedEditEnd();
+    // Closes the editor's window and ends a pending wheel gesture while the adapter can still
+    // tell the host; an adapter calls it before it is taken apart.
+    void CloseEditorForShutdown();
     void RefreshEditorFromParams();
     // True while a whole state or preset is being applied: its values are all set before the
     // first is announced to the plug-in, which may compare one with another of them.

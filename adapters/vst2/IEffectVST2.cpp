@@ -103,6 +103,7 @@ IEffectVST2::IEffectVST2(const EffectConfig& config, const HostContext& host)
 
 // Whatever is released from here on has no host left to tell.
 IEffectVST2::~IEffectVST2() {
+    CloseEditorForShutdown();
     pluginLock.SetReleaseHook(nullptr, nullptr);
 }
 
@@ -580,7 +581,9 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
     }
 }
 
+// The editor goes first, while the whole plug-in still exists.
 void IEffectVST2::Close() {
+    CloseEditorForShutdown();
     {
         Lock lock(pluginLock);
         NotifyClosing();

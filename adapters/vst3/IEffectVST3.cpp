@@ -82,8 +82,10 @@ IEffectVST3::IEffectVST3(const EffectConfig& config, const HostContext&)
     pluginLock.SetReleaseHook(&IEffectVST3::DeliverRecordedNotices, this);
 }
 
-// Whatever is released from here on has no host left to tell.
+// An editor still open is closed, and a pending wheel gesture ended, while the host can still
+// be told; whatever is released after that has no host left to tell.
 IEffectVST3::~IEffectVST3() {
+    CloseEditorForShutdown();
     pluginLock.SetReleaseHook(nullptr, nullptr);
 }
 
@@ -280,6 +282,7 @@ void IEffectVST3::AddBuses() {
 }
 
 tresult IEffectVST3::terminate() try {
+    CloseEditorForShutdown();
     views.clear();
     unitNames.clear();
     return SingleComponentEffect::terminate();

@@ -22,12 +22,15 @@ tresult IEffectVST3View::isPlatformTypeSupported(FIDString type) {
     return std::strcmp(type, kPlatformTypeHWND) == 0 ? kResultTrue : kResultFalse;
 }
 
+// Only a window of the editor's own counts as attached: a platform other than HWND, or a
+// window that could not be made, is refused and announces nothing.
 tresult IEffectVST3View::attached(void* parent, FIDString type) try {
-    if (!owner->editor)
+    if (!owner->editor || !type || std::strcmp(type, kPlatformTypeHWND) != 0)
+        return kResultFalse;
+    if (!owner->editor->OpenEditorWindow(parent))
         return kResultFalse;
     CPluginView::attached(parent, type);
-    if (type && std::strcmp(type, kPlatformTypeHWND) == 0)
-        owner->editor->OpenEditorWindow(parent);
+    editorOpen = true;
     owner->NotifyEditorOpened();
     return kResultOk;
 } catch (...) {
@@ -35,7 +38,8 @@ tresult IEffectVST3View::attached(void* parent, FIDString type) try {
 }
 
 tresult IEffectVST3View::removed() try {
-    if (owner->editor) {
+    if (owner->editor && editorOpen) {
+        editorOpen = false;
         owner->NotifyEditorClosed();
         owner->editor->CloseEditorWindow();
     }

@@ -20,4 +20,5 @@ public:
 
     IEffectVST3* owner;
     bool resizePending = false;
+    bool editorOpen = false; // this view opened the editor's window
 };

@@ -242,19 +242,25 @@ TEST_F(Vst3AdapterTest, ViewOfAPlugInWithEditor) {
     IEffectVST3View* view = CreateView();
     EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
     EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultFalse);
-    EXPECT_EQ(view->attached(nullptr, "X11EmbedWindowID"), kResultOk);
-    EXPECT_EQ(effect->opened, 1);
-    EXPECT_EQ(editor->windowsOpened, 0); // no window for a type other than HWND
-    EXPECT_EQ(view->removed(), kResultOk);
-    EXPECT_EQ(effect->closed, 1);
-    EXPECT_EQ(view->attached(nullptr, "HWND"), kResultOk);
+    int parent = 0;
+    // Another platform, or no window made: refused, and no editor announced as open.
+    EXPECT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultFalse);
+    EXPECT_EQ(view->attached(nullptr, "HWND"), kResultFalse);
+    EXPECT_EQ(effect->opened, 0);
     EXPECT_EQ(editor->windowsOpened, 1);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(effect->closed, 0);
+    EXPECT_EQ(editor->windowsClosed, 0);
+    EXPECT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    EXPECT_EQ(effect->opened, 1);
+    EXPECT_EQ(editor->windowsOpened, 2);
     ViewRect size{};
     EXPECT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.right, 630);
     EXPECT_EQ(size.bottom, 500);
     EXPECT_EQ(view->removed(), kResultOk);
-    EXPECT_EQ(editor->windowsClosed, 2);
+    EXPECT_EQ(effect->closed, 1);
+    EXPECT_EQ(editor->windowsClosed, 1);
     view->release();
 }
 
