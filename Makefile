@@ -47,12 +47,15 @@ test: deps
 test-native:
 	@cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure
 
-# One wineserver for the whole run; the prefix is made once.
+# One wineserver for the run; the prefix is made once. The tests labelled window open real
+# windows: they follow on a virtual X display of their own, with a wineserver started there.
 test-windows:
 	@mkdir -p $(WINEPREFIX)
 	@wineserver -p 2>/dev/null || true  # keeps a running server if there is one
 	@$(WINE) wineboot -i >/dev/null 2>&1 || true
-	@cd $(WINDOWS) && ctest -j $(JOBS) --output-on-failure; status=$$?; wineserver -k || true; exit $$status
+	@cd $(WINDOWS) && ctest -j $(JOBS) --output-on-failure -LE window; status=$$?; wineserver -k || true; exit $$status
+	@xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
+	  'wineserver -p; $(WINE) wineboot >/dev/null 2>&1; cd $(WINDOWS) && ctest --output-on-failure -L window; status=$$?; wineserver -k; exit $$status'
 
 # The native tests under the sanitizers, and each fuzz target for FUZZ_SECONDS from its seeds.
 # Ardour's own programs cannot load a sanitised plug-in; they run in test-native.
