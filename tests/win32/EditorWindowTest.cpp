@@ -276,6 +276,8 @@ public:
     virtual ~EditorHost() = default;
     virtual bool Open(HWND parent) = 0;
     virtual void Close() = 0;
+    // The host lets go of the plug-in itself, with the editor still open.
+    virtual void Destroy() = 0;
     virtual double Value(int param) = 0;
     // "B0 P0 E0": begin, perform and end of edits, in order.
     virtual std::string Gestures() = 0;
@@ -296,6 +298,7 @@ public:
     bool Ready() const { return host.effect != nullptr; }
     bool Open(HWND parent) override { return host.Dispatch(effEditOpen, 0, 0, parent) == 1; }
     void Close() override { host.Dispatch(effEditClose); }
+    void Destroy() override { host.Close(); }
     double Value(int param) override { return host.effect->getParameter(host.effect, param); }
     std::string Gestures() override {
         std::string text;
@@ -343,18 +346,26 @@ public:
         };
     }
     ~Vst3Editor() override {
-        if (view != nullptr) {
-            view->release();
-        }
-        if (component != nullptr) {
-            component->terminate();
-            controller->release();
-            component->release();
-        }
+        Destroy();
         handler.JoinProbes();
         if (factory != nullptr) {
             factory->release();
         }
+    }
+    void Destroy() override {
+        if (component != nullptr) {
+            component->terminate();
+        }
+        if (view != nullptr) {
+            view->release();
+        }
+        if (component != nullptr) {
+            controller->release();
+            component->release();
+        }
+        view = nullptr;
+        controller = nullptr;
+        component = nullptr;
     }
     bool Ready() const { return controller != nullptr; }
     bool Open(HWND parent) override {
@@ -661,6 +672,21 @@ TEST_P(EditorWindowTest, ClosingSoonAfterAWheelTurnEndsTheGesture) {
     host->Close();
     EXPECT_EQ(host->Gestures(), "B2 P2 E2");
     EXPECT_EQ(host->CallsUnderLock(), 0);
+}
+
+// The host lets go of the plug-in, editor still open, within half a second of a wheel turn:
+// the window goes and the gesture ends while the plug-in can still tell the host.
+TEST_P(EditorWindowTest, ReleasingThePlugInSoonAfterAWheelTurnEndsTheGestureFirst) {
+    ASSERT_TRUE(host->Open(parent));
+    editor = EditorIn(parent);
+    POINT over{(probeSliderRect.L + probeSliderRect.R) / 2, 120};
+    ClientToScreen(editor, &over);
+    SendMessageA(editor, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), At(over.x, over.y));
+    host->Destroy();
+    EXPECT_FALSE(IsWindow(editor));
+    EXPECT_EQ(host->Gestures(), "B2 P2 E2");
+    EXPECT_EQ(host->CallsUnderLock(), 0);
+    Pump(100);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, EditorWindowTest, testing::Values("vst2", "vst3"));
