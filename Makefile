@@ -48,7 +48,8 @@ test-native:
 	@cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure
 
 # One wineserver for the run; the prefix is made once. The tests labelled window open real
-# windows: they follow on a virtual X display of their own, with a wineserver started there.
+# windows: they follow on a virtual X display of their own, with a wineserver started there
+# (its services are started before ctest, which would otherwise wait on their inherited output).
 test-windows:
 	@mkdir -p $(WINEPREFIX)
 	@wineserver -p 2>/dev/null || true  # keeps a running server if there is one
