@@ -190,6 +190,9 @@ void IEffectVST3::DeliverRecordedNotices(void* self) {
     while (plugin->TakeHostNotices(&notice, 1) == 1) {
         plugin->DeliverToHost(notice);
     }
+    const int64_t size = plugin->pendingResize.exchange(-1);
+    if (size >= 0)
+        plugin->AskFrameToResize(static_cast<int>(size >> 32), static_cast<int>(size & 0xFFFFFFFF));
 }
 
 // The values the plug-in set during the block, with pluginLock held.

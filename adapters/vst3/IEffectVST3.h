@@ -3,6 +3,7 @@
 #include "adapters/vst3/base/SingleComponentEffect.h"
 #include "framework/IEffectBase.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -126,6 +127,8 @@ public:
     bool sideChainWasActive = false;
     vst3::ProcessContext processContext{};
     std::vector<IEffectVST3View*> views;
+    // A size asked for under the lock, width << 32 | height; -1 none.
+    std::atomic<int64_t> pendingResize{-1};
     int32_t tailSamples = 0;
 
 protected:
@@ -158,6 +161,7 @@ private:
     void TellHost(HostNotice::Kind kind, int paramIndex, double value = 0.0);
     void DeliverToHost(const HostNotice& notice);
     static void DeliverRecordedNotices(void* self);
+    void AskFrameToResize(int width, int height);
     bool OnProcessingThread() const { return pluginLock.HeldByThisThread() && inProcess; }
     int CollectBlockChanges();
     void ReportBlockChanges(vst3::IParameterChanges* changes, int count);

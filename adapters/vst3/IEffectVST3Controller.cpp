@@ -138,7 +138,17 @@ void IEffectVST3::ForgetView(IEffectVST3View* view) {
     views.erase(std::remove(views.begin(), views.end(), view), views.end());
 }
 
+// Asked while the plug-in holds its lock, the frame hears of the size once the lock is let go:
+// a host may call back, or block, from resizeView.
 void IEffectVST3::ResizeEditor(int width, int height) {
+    if (pluginLock.HeldByThisThread()) {
+        pendingResize.store(static_cast<int64_t>(width) << 32 | static_cast<uint32_t>(height));
+        return;
+    }
+    AskFrameToResize(width, height);
+}
+
+void IEffectVST3::AskFrameToResize(int width, int height) {
     IEffectVST3View* view = views.empty() ? nullptr : views.front();
     IPlugFrame* frame = view ? view->getFrame() : nullptr;
     if (!editor || !frame)

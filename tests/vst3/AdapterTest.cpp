@@ -278,6 +278,14 @@ TEST_F(Vst3AdapterTest, ResizeAsksTheFrameAndNotifiesOnceGranted) {
     ViewRect hostSize{0, 0, 640, 480};
     view->onSize(&hostSize);
     EXPECT_EQ(effect->resized, 1);
+    {
+        // Asked under the lock: the frame hears of it only once the lock is let go.
+        PluginLockGuard lock(effect->pluginLock);
+        effect->ResizeEditor(720, 540);
+        EXPECT_EQ(frame.requests.size(), 1u);
+    }
+    ASSERT_EQ(frame.requests.size(), 2u);
+    EXPECT_EQ(frame.requests[1].right * 1000 + frame.requests[1].bottom, 720540);
     view->setFrame(nullptr);
     EXPECT_EQ(frame.references, 1u);
     view->release();
