@@ -39,6 +39,7 @@ public:
     static int KeyCodeOf(WPARAM virtualKey);
 
     // IGraphics window operations.
+    bool HasWindowHost() const override { return true; }
     bool PresentArea(const Rect& area) override;
     void SetEditorSize(int w, int h) override;
     void EditTextInPlace(IControl* control) override;

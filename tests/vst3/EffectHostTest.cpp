@@ -532,10 +532,16 @@ TEST_F(Vst3EffectTest, RootUnitCarriesTheFactoryPresets) {
     EXPECT_EQ(units->getSelectedUnit(), kRootUnitId);
 }
 
-// The meter's editor is attached, but until the platform has a window host no host is
-// offered a view of it.
-TEST_F(Vst3EffectTest, TheMeterOffersNoViewWithoutAWindowHost) {
-    for (const char* name : {"editor", "other", static_cast<const char*>(nullptr)})
+// The meter's editor is offered as a view where the platform has a window host (Windows);
+// elsewhere it is attached, but no host is offered a view of it.
+TEST_F(Vst3EffectTest, TheMeterOffersAViewOnlyWithAWindowHost) {
+    IPlugView* view = controller->createView("editor");
+    EXPECT_EQ(view != nullptr, QUORVEL_WINDOW_HOST == 1);
+    if (view) {
+        EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
+        EXPECT_EQ(view->release(), 0u);
+    }
+    for (const char* name : {"other", static_cast<const char*>(nullptr)})
         EXPECT_EQ(controller->createView(name), nullptr) << (name ? name : "null");
 }
 

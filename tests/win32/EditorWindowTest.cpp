@@ -287,7 +287,7 @@ public:
 
 class Vst2Editor : public EditorHost {
 public:
-    Vst2Editor() : host(Quorvel2Library()) {
+    explicit Vst2Editor(const PluginLibrary& library) : host(library) {
         host.Create();
         if (host.effect != nullptr) {
             host.Start(48000.0f, 512);
@@ -324,8 +324,8 @@ public:
 
 class Vst3Editor : public EditorHost {
 public:
-    Vst3Editor() {
-        if (!module.Open(QUORVEL3_MODULE) || (factory = module.Factory()) == nullptr) {
+    explicit Vst3Editor(const char* path) {
+        if (!module.Open(path) || (factory = module.Factory()) == nullptr) {
             return;
         }
         PClassInfo info{};
@@ -449,12 +449,20 @@ bool Balanced(const std::string& gestures) {
     return open.empty();
 }
 
+const PluginLibrary& MeterLibrary() {
+    static PluginLibrary library(QUORVEL2_METER_LIBRARY);
+    return library;
+}
+
+// "vst2" and "vst3" are the probe plug-ins; "Quorvel2" and "Quorvel3" the deliverables.
 std::unique_ptr<EditorHost> MakeHost(const std::string& kind) {
-    if (kind == "vst2") {
-        auto host = std::make_unique<Vst2Editor>();
+    if (kind == "vst2" || kind == "Quorvel2") {
+        auto host =
+            std::make_unique<Vst2Editor>(kind == "vst2" ? Quorvel2Library() : MeterLibrary());
         return host->Ready() ? std::move(host) : nullptr;
     }
-    auto host = std::make_unique<Vst3Editor>();
+    auto host =
+        std::make_unique<Vst3Editor>(kind == "vst3" ? QUORVEL3_MODULE : QUORVEL3_METER_MODULE);
     return host->Ready() ? std::move(host) : nullptr;
 }
 
@@ -690,5 +698,36 @@ TEST_P(EditorWindowTest, ReleasingThePlugInSoonAfterAWheelTurnEndsTheGestureFirs
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, EditorWindowTest, testing::Values("vst2", "vst3"));
+
+// The deliverables: the meter's own editor in a host's window.
+class MeterWindowTest : public EditorWindowTest {};
+
+TEST_P(MeterWindowTest, OpensTheMeterEditorAndTakesAKnobDrag) {
+    ASSERT_TRUE(host->Open(parent));
+    editor = EditorIn(parent);
+    ASSERT_NE(editor, nullptr);
+    Pump(300);
+    SaveScreenshot(ReadPixels(editor, 630, 500), ("editor-window-" + GetParam() + ".png").c_str());
+    const double before = host->Value(0); // the low crossover's knob
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, 223, 155);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, 223, 145);
+    Send(WM_LBUTTONUP, 0, 223, 145);
+    EXPECT_GT(host->Value(0), before);
+    const std::string gestures = host->Gestures();
+    EXPECT_EQ(gestures.rfind("B0 P0", 0), 0u) << gestures; // one edit, with its values
+    EXPECT_TRUE(Balanced(gestures)) << gestures;
+    for (int i = 0; i < 20; ++i) {
+        host->Close();
+        EXPECT_FALSE(IsWindow(editor));
+        ASSERT_TRUE(host->Open(parent));
+        editor = EditorIn(parent);
+        Pump(10);
+    }
+    host->Close();
+    EXPECT_EQ(EditorIn(parent), nullptr);
+    EXPECT_EQ(host->CallsUnderLock(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, MeterWindowTest, testing::Values("Quorvel2", "Quorvel3"));
 
 } // namespace
