@@ -35,6 +35,7 @@ function(quorvel_add_fuzz target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} quorvel_warnings)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   add_test(NAME fuzz_${target}
     COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${target}> -DSEEDS=${ARG_CORPUS}
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${target}-corpus

@@ -4,6 +4,8 @@
 // precision. The host's side keeps to the interface: every pointer it passes is valid.
 #include "PluginEntry.h"
 
+#include "FuzzScript.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -11,40 +13,13 @@
 
 namespace {
 
-// The bytes of the input, read front to back; reads past the end give zeros.
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : at(data), end(data + size) {}
-
-    bool Done() const { return at >= end; }
-    uint8_t Byte() { return at < end ? *at++ : 0; }
-    template <typename T> T Take() {
-        T value{};
-        const size_t count = std::min(sizeof value, static_cast<size_t>(end - at));
-        std::memcpy(&value, at, count);
-        at += count;
-        return value;
-    }
-    // Up to `most` bytes of the input, as they are.
-    std::vector<uint8_t> Bytes(size_t most) {
-        const size_t count = std::min(most, static_cast<size_t>(end - at));
-        std::vector<uint8_t> bytes(at, at + count);
-        at += count;
-        return bytes;
-    }
-
-private:
-    const uint8_t* at;
-    const uint8_t* end;
-};
-
 VstIntPtr Host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
 constexpr int maxFrames = 4096;
 
-template <typename Sample> void RunBlock(AEffect* e, Script& script, int kind) {
+template <typename Sample> void RunBlock(AEffect* e, FuzzScript& script, int kind) {
     const int frames = script.Take<uint16_t>() % (maxFrames + 1);
     std::vector<Sample> channels[4];
     for (std::vector<Sample>& channel : channels) {
@@ -66,7 +41,7 @@ template <typename Sample> void RunBlock(AEffect* e, Script& script, int kind) {
     }
 }
 
-void Dispatch(AEffect* e, Script& script) {
+void Dispatch(AEffect* e, FuzzScript& script) {
     const VstInt32 opcode = script.Byte() % 80;
     const VstInt32 index = script.Take<int32_t>();
     VstIntPtr value = script.Take<int16_t>();
@@ -85,7 +60,7 @@ void Dispatch(AEffect* e, Script& script) {
     case effSetProgramName:
     case effString2Parameter:
     case effCanDo:
-        bytes = script.Bytes(script.Take<uint16_t>());
+        bytes = script.Bytes<uint8_t>(script.Take<uint16_t>());
         bytes.push_back(0); // texts end in a terminator; chunks do not need one
         ptr = bytes.data();
         if (opcode == effSetChunk) {
@@ -157,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     AEffect* e = plugin->HostEffect();
-    Script script(data, size);
+    FuzzScript script(data, size);
     for (int step = 0; step < 64 && !script.Done(); ++step) {
         switch (script.Byte() % 6) {
         case 0:

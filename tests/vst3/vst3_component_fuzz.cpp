@@ -5,6 +5,8 @@
 // reads the state back. The host's side keeps to the interface: every pointer is valid.
 #include "HostObjects.h"
 
+#include "FuzzScript.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,35 +19,10 @@ extern "C" IPluginFactory* PLUGIN_API GetPluginFactory();
 
 namespace {
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : at(data), end(data + size) {}
-
-    bool Done() const { return at >= end; }
-    uint8_t Byte() { return at < end ? *at++ : 0; }
-    template <typename T> T Take() {
-        T value{};
-        const size_t count = std::min(sizeof value, static_cast<size_t>(end - at));
-        std::memcpy(&value, at, count);
-        at += count;
-        return value;
-    }
-    std::vector<char> Bytes(size_t most) {
-        const size_t count = std::min(most, static_cast<size_t>(end - at));
-        std::vector<char> bytes(at, at + count);
-        at += count;
-        return bytes;
-    }
-
-private:
-    const uint8_t* at;
-    const uint8_t* end;
-};
-
 constexpr int32 maxFrames = 4096;
 
 template <typename Sample>
-void RunBlock(IAudioProcessor* processor, Script& script, int32 sampleSize) {
+void RunBlock(IAudioProcessor* processor, FuzzScript& script, int32 sampleSize) {
     std::vector<Sample> channels[4];
     for (std::vector<Sample>& channel : channels) {
         channel.assign(maxFrames, Sample(0));
@@ -113,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HostApplication host{u"Fuzz host"};
     component->initialize(&host);
 
-    Script script(data, size);
-    MemoryStream state(script.Bytes(script.Take<uint16_t>()));
+    FuzzScript script(data, size);
+    MemoryStream state(script.Bytes<char>(script.Take<uint16_t>()));
     state.failAt = script.Byte() % 2 ? script.Take<uint16_t>() : SIZE_MAX;
     state.failsAtEnd = script.Byte() % 2;
     component->setState(&state);
