@@ -44,8 +44,11 @@ test: deps
 	@$(MAKE) --no-print-directory native windows sanitize
 	@$(MAKE) --no-print-directory test-native test-windows test-sanitize
 
+# The tests labelled window open X11 windows: they follow on a virtual display of their own.
 test-native:
-	@cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure
+	@cd $(NATIVE) && ctest -j $(JOBS) --output-on-failure -LE window
+	@xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
+	  'cd $(NATIVE) && ctest --output-on-failure -L window'
 
 # One wineserver for the run; the prefix is made once. The tests labelled window open real
 # windows: they follow on a virtual X display of their own, with a wineserver started there

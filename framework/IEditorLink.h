@@ -27,4 +27,15 @@ public:
     virtual bool IsWindowOpen() { return WindowHandle() != nullptr; }
     // A wheel turn the host forwards: 1 when the editor took it.
     virtual int HandleHostWheel(float /*delta*/) { return 0; }
+
+    // A window system whose events the host's loop runs (X11): the descriptor the host
+    // watches for them, -1 where the platform delivers events itself (Win32) or no window
+    // is open.
+    virtual int WindowEventDescriptor() { return -1; }
+    // The window system's pending events.
+    virtual void HandleWindowEvents() {}
+    // One timer tick of the editor, from the host's timer.
+    virtual void WindowTimerTick() {}
+    // The host's idle call: the pending events, and the tick when one is due.
+    virtual void IdleWindow() {}
 };

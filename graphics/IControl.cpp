@@ -2,7 +2,6 @@
 
 #include "framework/IEffectBase.h"
 #include "graphics/IGraphics.h"
-#include "graphics/PromptPopup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,16 +145,7 @@ void IControl::OpenValuePrompt() {
     if (!listed) {
         graphics->PromptParamValue(this, param, true);
     } else {
-        auto* popup = new PromptPopup(plugin, drawRect.L, drawRect.T, 70, graphics->popupText,
-                                      graphics->popupFillColour, graphics->popupLineColour);
-        graphics->AttachControl(popup);
-        graphics->SetOpenPopup(popup);
-        popup->SetHidden(true);
-        for (const PlugParam::ValueText& entry : param->valueTexts) {
-            popup->AddItem(entry.text);
-        }
-        CentrePopupOnSelf(popup);
-        popup->Open(paramIndex, this);
+        graphics->OpenListPrompt(this, param);
     }
     MarkPaintPending();
 }

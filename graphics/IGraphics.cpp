@@ -1,8 +1,10 @@
 #include "graphics/IGraphics.h"
 
 #include "framework/IEffectBase.h"
+#include "framework/PlugParam.h"
 #include "graphics/IBitmapControl.h"
 #include "graphics/ITextControl.h"
+#include "graphics/PromptPopup.h"
 #include "raster/RasterDraw.h"
 #include "raster/RasterSysBitmap.h"
 
@@ -178,6 +180,23 @@ void IGraphics::ClosePopup(bool chosen) {
 void IGraphics::ResetMouseCapture() {
     captureIndex = -1;
     mouseX = mouseY = -1;
+}
+
+void IGraphics::OpenListPrompt(IControl* control, PlugParam* param) {
+    if (control == nullptr || param == nullptr) {
+        return;
+    }
+    const Rect& r = control->drawRect;
+    auto* popup =
+        new PromptPopup(plugin, r.L, r.T, 70, popupText, popupFillColour, popupLineColour);
+    AttachControl(popup);
+    SetOpenPopup(popup);
+    popup->SetHidden(true);
+    for (const PlugParam::ValueText& entry : param->valueTexts) {
+        popup->AddItem(entry.text);
+    }
+    control->CentrePopupOnSelf(popup);
+    popup->Open(control->paramIndex, control);
 }
 
 void IGraphics::ApplyEnteredText(IControl* control, PlugParam* param, const char* text) {

@@ -37,6 +37,8 @@ public:
     void PrepareDrawing() override;
     void MarkBackgroundChanged();
     void ClosePopup(bool chosen);
+    // A popup list of the parameter's entries, centred on the control that asks.
+    void OpenListPrompt(IControl* control, PlugParam* param);
     void ResetMouseCapture();
     // The text of a closed value prompt: a value for the parameter, or a control's text.
     void ApplyEnteredText(IControl* control, PlugParam* param, const char* text);

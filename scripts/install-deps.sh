@@ -14,7 +14,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
   libz-mingw-w64-dev
-  wine wine64 xvfb xauth
+  wine wine64 xvfb xauth libx11-dev libxtst-dev
   ardour
   dpkg-dev
 )

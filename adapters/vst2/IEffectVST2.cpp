@@ -504,6 +504,12 @@ VstIntPtr IEffectVST2::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value
         NotifyEditorClosed();
         editor->CloseEditorWindow();
         return 1;
+    case effEditIdle:
+        // Where the host's idle calls drive the editor (X11): its events and its tick.
+        if (OffersEditor()) {
+            editor->IdleWindow();
+        }
+        return 0;
     case effIdentify:
         return identifyAnswer;
     case effGetChunk:

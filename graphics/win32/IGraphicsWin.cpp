@@ -41,7 +41,7 @@ RECT ToRECT(const Rect& r) {
 } // namespace
 
 IGraphicsWin::IGraphicsWin(IEffectBase* plugin, int width, int height, int frameRate)
-    : IGraphics(plugin, width, height, frameRate), moduleInstance(ThisModule()) {}
+    : IGraphicsWindowHost(plugin, width, height, frameRate), moduleInstance(ThisModule()) {}
 
 IGraphicsWin::~IGraphicsWin() {
     CloseEditorWindow();
@@ -170,9 +170,7 @@ void IGraphicsWin::CloseEditorWindow() {
         return;
     }
     closing = true;
-    if (editEndCountdown != 0 && plugin != nullptr) {
-        plugin->FlushDelayedEditEnd();
-    }
+    FlushEditEnd();
     if (window != nullptr) {
         MouseCaptureLost(); // a drag in progress ends with its edit
     }
@@ -199,16 +197,7 @@ void IGraphicsWin::ForgetWindow() {
     KillTimer(gone, timerId);
     SetWindowLongPtrA(gone, GWLP_USERDATA, 0);
     MouseCaptureLost(); // a press or drag in progress ends with its edit
-    // The prompt box went with its parent already.
-    textBox = nullptr;
-    textBoxControl = nullptr;
-    textBoxParam = nullptr;
-    textBoxOldProc = nullptr;
-    textBoxState = 0;
-    if (textBoxFont != nullptr) {
-        DeleteObject(textBoxFont);
-        textBoxFont = nullptr;
-    }
+    ForgetPromptBox();  // the box went with its parent already
     if (classCounted) {
         classCounted = false;
         ReleaseClassUser();
@@ -238,16 +227,15 @@ LRESULT CALLBACK IGraphicsWin::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LP
 
 LRESULT IGraphicsWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = window;
-    if (textBox != nullptr && textBoxState == 1 && msg == WM_RBUTTONDOWN) {
-        textBoxState = 2;
+    if (textBox != nullptr && promptState == PromptTyping && msg == WM_RBUTTONDOWN) {
+        promptState = PromptCancel;
         return 0;
     }
     const int x = SignedLow(lParam);
     const int y = SignedHigh(lParam);
     switch (msg) {
     case WM_CREATE: {
-        const double rate = frameRate > 0 ? frameRate : 24;
-        SetTimer(hwnd, timerId, static_cast<UINT>(1000.0 / rate), nullptr);
+        SetTimer(hwnd, timerId, static_cast<UINT>(TickIntervalMs()), nullptr);
         return 0;
     }
     case WM_PAINT: {
@@ -297,7 +285,7 @@ LRESULT IGraphicsWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         // A list prompt tells its parent of a chosen entry.
         if (textBox != nullptr && reinterpret_cast<HWND>(lParam) == textBox &&
             HIWORD(wParam) == CBN_SELCHANGE) {
-            textBoxState = 3;
+            promptState = PromptCommit;
         }
         return 0;
     case WM_MOUSEMOVE:
@@ -312,14 +300,14 @@ LRESULT IGraphicsWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RBUTTONDOWN:
         if (textBox != nullptr) {
-            textBoxState = 2; // cancels the prompt, reaches no control
+            promptState = PromptCancel; // cancels the prompt, reaches no control
             return 0;
         }
         [[fallthrough]];
     case WM_LBUTTONDOWN:
         SetFocus(hwnd); // before the commit mark: the box's losing the focus clears its state
         if (textBox != nullptr) {
-            textBoxState = 3; // a click elsewhere commits the prompt
+            promptState = PromptCommit; // a click elsewhere commits the prompt
         }
         SetCapture(hwnd);
         MousePressed(x, y, ModsOf(wParam));
@@ -362,32 +350,8 @@ LRESULT IGraphicsWin::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- The tick ----
 
-void IGraphicsWin::Tick() {
-    if (textBox != nullptr && textBoxState != 0) {
-        if (textBoxState == 3) {
-            char text[1001] = {};
-            SendMessageA(textBox, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-            ApplyEnteredText(textBoxControl, textBoxParam, text);
-            if (window == nullptr) {
-                return; // the host closed the editor while it heard of the value
-            }
-        }
-        if (textBoxState == 2 || textBoxState == 3) {
-            CloseFinishedPrompt();
-        } else {
-            textBoxState = 0;
-        }
-    }
-    Rect dirty;
-    if (CollectDirtyArea(dirty)) {
-        PaintNow(dirty);
-    }
-    if (alwaysRepaintRect.Width() > 0) {
-        PaintNow(alwaysRepaintRect);
-    }
-    if (editEndCountdown != 0 && --editEndCountdown == 0 && plugin != nullptr) {
-        plugin->FlushDelayedEditEnd();
-    }
+void IGraphicsWin::ReadPromptText(char* out, size_t size) {
+    SendMessageA(textBox, WM_GETTEXT, size, reinterpret_cast<LPARAM>(out));
 }
 
 // The area is painted at once, except where the prompt box lies over the editor.
@@ -406,17 +370,6 @@ void IGraphicsWin::PaintNow(const Rect& area) {
     UpdateWindow(window);
 }
 
-// The control repaints; its value is not sent again (a committed value went to the host in
-// its own edit, a cancelled one never changed), as in the windowless host.
-void IGraphicsWin::CloseFinishedPrompt() {
-    IControl* control = textBoxControl;
-    DropPrompt();
-    if (control != nullptr) {
-        control->MarkChanged(false);
-        control->MarkPaintPending();
-    }
-}
-
 void IGraphicsWin::DropPrompt() {
     if (textBox != nullptr) {
         HWND box = textBox;
@@ -424,10 +377,13 @@ void IGraphicsWin::DropPrompt() {
         textBox = nullptr;
         DestroyWindow(box);
     }
-    textBoxControl = nullptr;
-    textBoxParam = nullptr;
+    ForgetPromptBox();
+}
+
+void IGraphicsWin::ForgetPromptBox() {
+    textBox = nullptr;
     textBoxOldProc = nullptr;
-    textBoxState = 0;
+    ForgetPromptTarget();
     if (textBoxFont != nullptr) {
         DeleteObject(textBoxFont);
         textBoxFont = nullptr;
@@ -500,10 +456,8 @@ void IGraphicsWin::SetEditorSize(int w, int h) {
 
 void IGraphicsWin::AdoptPrompt(HWND box, IControl* control, PlugParam* param, HFONT font) {
     textBox = box;
-    textBoxControl = control;
-    textBoxParam = param;
+    AdoptPromptTarget(control, param);
     textBoxFont = font;
-    textBoxState = 0;
     SetFocus(box);
     textBoxOldProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PromptProc)));
@@ -629,10 +583,10 @@ LRESULT IGraphicsWin::HandlePromptMessage(HWND box, UINT msg, WPARAM wParam, LPA
     WNDPROC own = textBoxOldProc;
     switch (msg) {
     case WM_SETFOCUS:
-        textBoxState = 1;
+        promptState = PromptTyping;
         break;
     case WM_KILLFOCUS:
-        textBoxState = 0;
+        promptState = PromptIdle;
         break;
     case WM_GETDLGCODE: {
         LRESULT code = CallWindowProcA(own, box, msg, wParam, lParam);
@@ -650,14 +604,14 @@ LRESULT IGraphicsWin::HandlePromptMessage(HWND box, UINT msg, WPARAM wParam, LPA
             if (lstrcmpiA(name, "EDIT") == 0) {
                 SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
             }
-            textBoxState = 3;
+            promptState = PromptCommit;
             return 0;
         }
         if (wParam == VK_ESCAPE) {
-            textBoxState = 2;
+            promptState = PromptCancel;
             return 0;
         }
-        textBoxState = 1;
+        promptState = PromptTyping;
         break;
     case WM_CHAR:
         if (wParam == '\r' || wParam == '\n' || wParam == VK_ESCAPE) {
@@ -666,7 +620,7 @@ LRESULT IGraphicsWin::HandlePromptMessage(HWND box, UINT msg, WPARAM wParam, LPA
         break;
     case WM_COMMAND:
         if (HIWORD(wParam) == 1) {
-            textBoxState = 3;
+            promptState = PromptCommit;
             return 0;
         }
         break;

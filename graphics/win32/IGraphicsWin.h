@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/IGraphics.h"
+#include "graphics/IGraphicsWindowHost.h"
 
 #include <windows.h>
 
@@ -15,7 +15,7 @@
 // window, its timer, its prompt and its share of the window class, so nothing stale remains.
 // Every step that can reach the host (an edit's begin, perform or end) checks afterwards
 // whether the window still exists, since a host may close the editor from inside such a call.
-class IGraphicsWin : public IGraphics {
+class IGraphicsWin : public IGraphicsWindowHost {
 public:
     IGraphicsWin(IEffectBase* plugin, int width, int height, int frameRate);
     ~IGraphicsWin() override;
@@ -39,7 +39,6 @@ public:
     static int KeyCodeOf(WPARAM virtualKey);
 
     // IGraphics window operations.
-    bool HasWindowHost() const override { return true; }
     bool PresentArea(const Rect& area) override;
     void SetEditorSize(int w, int h) override;
     void EditTextInPlace(IControl* control) override;
@@ -52,8 +51,6 @@ public:
     bool OpenUrl(const char* url, const char* caption, const char* confirmText,
                  const char* errorText) override;
     int HandleHostWheel(float delta) override;
-    void StartEditEndCountdown(int ticks) override { editEndCountdown = ticks; }
-    void CancelEditEndCountdown() override { editEndCountdown = 0; }
     void* OpenEditorWindow(void* parent) override;
     void CloseEditorWindow() override;
     void* WindowHandle() override { return window; }
@@ -61,8 +58,6 @@ public:
     RasterBitmap* LoadBitmapResource(int id, const char* name) override;
 
     HWND PromptWindow() const { return textBox; }
-    int PromptState() const { return textBoxState; }
-    int EditEndCountdown() const { return editEndCountdown; }
 
     HINSTANCE moduleInstance = nullptr; // the module holding this code and its resources
 
@@ -73,12 +68,14 @@ private:
 
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
     LRESULT HandlePromptMessage(HWND box, UINT msg, WPARAM wParam, LPARAM lParam);
-    void Tick();
-    void PaintNow(const Rect& area);
-    void CloseFinishedPrompt();
+    bool PromptShown() const override { return textBox != nullptr; }
+    void ReadPromptText(char* out, size_t size) override;
+    void PaintNow(const Rect& area) override;
     // Installs the prompt procedure, marker and font on a freshly made box.
     void AdoptPrompt(HWND box, IControl* control, PlugParam* param, HFONT font);
-    void DropPrompt();
+    void DropPrompt() override;
+    // The box is gone (destroyed by us or with the editor's window): forgets it.
+    void ForgetPromptBox();
     // The window is gone (destroyed by us or with the host's window).
     void ForgetWindow();
     void PassKeyToHost(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -91,12 +88,8 @@ private:
     HWND window = nullptr;
     HWND parentWindow = nullptr;
     HWND textBox = nullptr;
-    IControl* textBoxControl = nullptr;
-    PlugParam* textBoxParam = nullptr;
     WNDPROC textBoxOldProc = nullptr;
     HFONT textBoxFont = nullptr;
-    int textBoxState = 0; // 0 idle, 1 typing, 2 cancel requested, 3 commit requested
-    int editEndCountdown = 0;
     bool closing = false;
     bool classCounted = false;
     HDC paintDC = nullptr; // the paint context while WM_PAINT runs

@@ -47,9 +47,8 @@ TEST_F(Vst2Test, EffectRecordDescribesTheMeter) {
     EXPECT_EQ(e.numPrograms, 30);
     EXPECT_EQ(e.numInputs, 2);
     EXPECT_EQ(e.numOutputs, 2);
-    // Replacing, double replacing, mono; the editor where a window host exists for it
-    // (Windows), else attached but not offered.
-    EXPECT_EQ(e.flags, QUORVEL_WINDOW_HOST ? 0x1019 : 0x1018);
+    // The editor, replacing, double replacing, mono.
+    EXPECT_EQ(e.flags, 0x1019);
     EXPECT_EQ(e.uniqueID, FourCharCode("Qv7x"));
     EXPECT_EQ(e.version, 11600);
     EXPECT_EQ(e.initialDelay, 0);
@@ -126,21 +125,17 @@ TEST_F(Vst2Test, SpeakerArrangementsAreStereo) {
     EXPECT_EQ(outputs->numChannels, 2);
 }
 
-// Offered only with a window host; a parent that is no window gives no editor window.
-TEST_F(Vst2Test, EditorOpcodesFollowTheWindowHost) {
+// Offered with its size; a parent that is no window gives no editor window.
+TEST_F(Vst2Test, EditorOpcodesOfferTheEditor) {
     ERect* rect = nullptr;
-    EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), QUORVEL_WINDOW_HOST);
-    if (QUORVEL_WINDOW_HOST) {
-        ASSERT_NE(rect, nullptr);
-        EXPECT_EQ(rect->right * 1000 + rect->bottom, 630500);
-    } else {
-        EXPECT_EQ(rect, nullptr);
-    }
+    EXPECT_EQ(host.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right * 1000 + rect->bottom, 630500);
     int parentWindow = 0;
     EXPECT_EQ(host.Dispatch(effEditOpen, 0, 0, &parentWindow), 0);
     EXPECT_EQ(host.Dispatch(effEditIdle), 0);
-    EXPECT_EQ(host.Dispatch(effEditClose), QUORVEL_WINDOW_HOST);
-    EXPECT_EQ(host.effect->flags & effFlagsHasEditor, QUORVEL_WINDOW_HOST ? effFlagsHasEditor : 0);
+    EXPECT_EQ(host.Dispatch(effEditClose), 1);
+    EXPECT_EQ(host.effect->flags & effFlagsHasEditor, effFlagsHasEditor);
 }
 
 TEST_F(Vst2Test, VendorSpecificCalls) {
@@ -208,7 +203,7 @@ TEST_F(Vst2Test, BadDispatcherInputIsAnsweredAndChangesNothing) {
         {effGetParamName, 2, 0},
         {effEditGetRect, 0, 0},
         {effEditOpen, 0, 0},
-        {effEditClose, 0, QUORVEL_WINDOW_HOST}, // closing is answered where an editor is offered
+        {effEditClose, 0, 1}, // closing is answered where an editor is offered
         {effGetChunk, 0, 0},
         {effGetChunk, 1, 0},
         {effSetChunk, 1, 0},

@@ -3,10 +3,12 @@
 #include "HostObjects.h"
 #include "adapters/vst3/IEffectVST3.h"
 #include "adapters/vst3/IEffectVST3View.h"
+#include "adapters/vst3/ViewPlatform.h"
 #include "framework/IEditorLink.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace vst3;
@@ -32,10 +34,16 @@ public:
         return parent;
     }
     void CloseEditorWindow() override { ++windowsClosed; }
+    int WindowEventDescriptor() override { return eventDescriptor; }
+    void HandleWindowEvents() override { ++eventRuns; }
+    void WindowTimerTick() override { ++ticks; }
 
     bool hasWindowHost = true;
     int windowsOpened = 0;
     int windowsClosed = 0;
+    int eventDescriptor = -1;
+    int eventRuns = 0;
+    int ticks = 0;
 };
 
 class ProbeEffect : public IEffectVST3 {
@@ -240,18 +248,20 @@ TEST_F(Vst3AdapterTest, ViewOfAPlugInWithEditor) {
     auto* editor = new NullEditor;
     effect->AttachEditor(editor);
     IEffectVST3View* view = CreateView();
-    EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
-    EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultFalse);
+    const std::string native = NativeViewPlatformType();
+    const char* other = native == "HWND" ? "X11EmbedWindowID" : "HWND";
+    EXPECT_EQ(view->isPlatformTypeSupported(native.c_str()), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(other), kResultFalse);
     int parent = 0;
     // Another platform, or no window made: refused, and no editor announced as open.
-    EXPECT_EQ(view->attached(&parent, "X11EmbedWindowID"), kResultFalse);
-    EXPECT_EQ(view->attached(nullptr, "HWND"), kResultFalse);
+    EXPECT_EQ(view->attached(&parent, other), kResultFalse);
+    EXPECT_EQ(view->attached(nullptr, native.c_str()), kResultFalse);
     EXPECT_EQ(effect->opened, 0);
     EXPECT_EQ(editor->windowsOpened, 1);
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(effect->closed, 0);
     EXPECT_EQ(editor->windowsClosed, 0);
-    EXPECT_EQ(view->attached(&parent, "HWND"), kResultOk);
+    EXPECT_EQ(view->attached(&parent, native.c_str()), kResultOk);
     EXPECT_EQ(effect->opened, 1);
     EXPECT_EQ(editor->windowsOpened, 2);
     ViewRect size{};
@@ -261,6 +271,57 @@ TEST_F(Vst3AdapterTest, ViewOfAPlugInWithEditor) {
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_EQ(effect->closed, 1);
     EXPECT_EQ(editor->windowsClosed, 1);
+    view->release();
+}
+
+// An editor whose events come from the host's loop: while its window is open the view
+// handles its descriptor and a timer of the editor's frame rate, and nothing is left
+// registered once it closes or the frame goes.
+TEST_F(Vst3AdapterTest, ViewRunsTheEditorFromTheHostsRunLoop) {
+    Start();
+    auto* editor = new NullEditor;
+    editor->eventDescriptor = 7;
+    effect->AttachEditor(editor);
+    IEffectVST3View* view = CreateView();
+    RunLoopFrame frame;
+    view->setFrame(&frame);
+    EXPECT_TRUE(frame.eventHandlers.empty()); // nothing before a window is open
+    int parent = 0;
+    ASSERT_EQ(view->attached(&parent, NativeViewPlatformType()), kResultOk);
+    ASSERT_EQ(frame.eventHandlers.size(), 1u);
+    EXPECT_EQ(frame.eventHandlers[0].second, 7);
+    ASSERT_EQ(frame.timers.size(), 1u);
+    EXPECT_EQ(frame.timers[0].milliseconds, 41u);
+    frame.eventHandlers[0].first->onFDIsSet(7);
+    frame.timers[0].handler->onTimer();
+    frame.timers[0].handler->onTimer();
+    EXPECT_EQ(editor->eventRuns, 1);
+    EXPECT_EQ(editor->ticks, 2);
+
+    // Attached again without removal, then the frame changes: one registration at a time.
+    ASSERT_EQ(view->attached(&parent, NativeViewPlatformType()), kResultOk);
+    EXPECT_EQ(frame.eventHandlers.size(), 1u);
+    RunLoopFrame other;
+    view->setFrame(&other);
+    EXPECT_TRUE(frame.eventHandlers.empty());
+    EXPECT_TRUE(frame.timers.empty());
+    EXPECT_EQ(other.eventHandlers.size(), 1u);
+    EXPECT_EQ(other.timers.size(), 1u);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(other.eventHandlers.empty());
+    EXPECT_TRUE(other.timers.empty());
+    view->setFrame(nullptr);
+    EXPECT_EQ(frame.references, 1u);
+    EXPECT_EQ(other.references, 1u);
+
+    // An editor whose platform delivers its own events registers nothing.
+    editor->eventDescriptor = -1;
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(&parent, NativeViewPlatformType()), kResultOk);
+    EXPECT_TRUE(frame.eventHandlers.empty());
+    EXPECT_TRUE(frame.timers.empty());
+    view->removed();
+    view->setFrame(nullptr);
     view->release();
 }
 

@@ -532,15 +532,15 @@ TEST_F(Vst3EffectTest, RootUnitCarriesTheFactoryPresets) {
     EXPECT_EQ(units->getSelectedUnit(), kRootUnitId);
 }
 
-// The meter's editor is offered as a view where the platform has a window host (Windows);
-// elsewhere it is attached, but no host is offered a view of it.
-TEST_F(Vst3EffectTest, TheMeterOffersAViewOnlyWithAWindowHost) {
+// The meter's editor is offered as a view in the windows of one platform: Win32's or X11's.
+TEST_F(Vst3EffectTest, TheMeterOffersAViewOfItsPlatform) {
     IPlugView* view = controller->createView("editor");
-    EXPECT_EQ(view != nullptr, QUORVEL_WINDOW_HOST == 1);
-    if (view) {
-        EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultTrue);
-        EXPECT_EQ(view->release(), 0u);
-    }
+    ASSERT_NE(view, nullptr);
+    const bool win32 = view->isPlatformTypeSupported("HWND") == kResultTrue;
+    const bool x11 = view->isPlatformTypeSupported("X11EmbedWindowID") == kResultTrue;
+    EXPECT_NE(win32, x11);
+    EXPECT_EQ(view->isPlatformTypeSupported("NSView"), kResultFalse);
+    EXPECT_EQ(view->release(), 0u);
     for (const char* name : {"other", static_cast<const char*>(nullptr)})
         EXPECT_EQ(controller->createView(name), nullptr) << (name ? name : "null");
 }

@@ -175,3 +175,49 @@ tresult PlugFrame::resizeView(IPlugView* view, ViewRect* newSize) {
     requests.push_back(*newSize);
     return view->onSize(newSize);
 }
+
+tresult RunLoopFrame::resizeView(IPlugView* view, ViewRect* newSize) {
+    return view->onSize(newSize);
+}
+
+tresult RunLoopFrame::registerEventHandler(IEventHandler* handler, int fd) {
+    for (const auto& entry : eventHandlers) {
+        if (entry.first == handler)
+            return kInvalidArgument;
+    }
+    if (!handler || fd < 0)
+        return kInvalidArgument;
+    eventHandlers.emplace_back(handler, fd);
+    return kResultOk;
+}
+
+tresult RunLoopFrame::unregisterEventHandler(IEventHandler* handler) {
+    for (auto it = eventHandlers.begin(); it != eventHandlers.end(); ++it) {
+        if (it->first == handler) {
+            eventHandlers.erase(it);
+            return kResultOk;
+        }
+    }
+    return kInvalidArgument;
+}
+
+tresult RunLoopFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds) {
+    for (const Timer& timer : timers) {
+        if (timer.handler == handler)
+            return kInvalidArgument;
+    }
+    if (!handler)
+        return kInvalidArgument;
+    timers.push_back(Timer{handler, milliseconds});
+    return kResultOk;
+}
+
+tresult RunLoopFrame::unregisterTimer(ITimerHandler* handler) {
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (it->handler == handler) {
+            timers.erase(it);
+            return kResultOk;
+        }
+    }
+    return kInvalidArgument;
+}

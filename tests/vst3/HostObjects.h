@@ -159,3 +159,24 @@ public:
 
     std::vector<vst3::ViewRect> requests;
 };
+
+// A Linux host's frame with its run loop: it keeps the handlers a view registers, which a
+// test then fires. A handler registered twice, or unregistered without registration, is
+// refused.
+class RunLoopFrame : public HostObject<vst3::IPlugFrame, vst3::IRunLoop> {
+public:
+    struct Timer {
+        vst3::ITimerHandler* handler;
+        vst3::uint64 milliseconds;
+    };
+
+    vst3::tresult PLUGIN_API resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
+    vst3::tresult PLUGIN_API registerEventHandler(vst3::IEventHandler* handler, int fd) override;
+    vst3::tresult PLUGIN_API unregisterEventHandler(vst3::IEventHandler* handler) override;
+    vst3::tresult PLUGIN_API registerTimer(vst3::ITimerHandler* handler,
+                                           vst3::uint64 milliseconds) override;
+    vst3::tresult PLUGIN_API unregisterTimer(vst3::ITimerHandler* handler) override;
+
+    std::vector<std::pair<vst3::IEventHandler*, int>> eventHandlers;
+    std::vector<Timer> timers;
+};

@@ -2,17 +2,9 @@
 // their entry points (VST2 VSTPluginMain and dispatcher, VST3 factory and view), pumps
 // messages, compares the window's pixels with the windowless host's picture, and drives
 // the editor with mouse and key messages.
-#include "ProbeEditor.h"
+#include "ProbeHosts.h"
 
-#include "../vst2/TestHost.h"
-#include "../vst3/HostObjects.h"
-#include "../vst3/LoadedModule.h"
-
-#include "framework/offline/IEffectOffline.h"
-#include "graphics/offline/IGraphicsOffline.h"
 #include "graphics/win32/IGraphicsWin.h"
-#include "raster/RasterBitmap.h"
-#include "raster/RasterPngWriter.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -213,264 +205,11 @@ int ThreadWindowCount() {
     return count;
 }
 
-// The windowless host's picture of the probe editor with the given normalised values.
-class ProbeOffline : public IEffectOffline {
-public:
-    ProbeOffline() : IEffectOffline(probeConfig, HostContext{}) { DefineProbeParams(this); }
-};
-
-std::vector<uint32_t> OfflinePicture(const double (&values)[ProbeParamCount]) {
-    ProbeOffline plugin;
-    auto* editor = new IGraphicsOffline(&plugin, 630, 500, 24, GetModuleHandleA(nullptr));
-    BuildProbeEditor(&plugin, editor);
-    plugin.AttachEditor(editor);
-    for (int i = 0; i < ProbeParamCount; ++i) {
-        plugin.ParamAt(i)->SetFromNormalized(values[i]);
-        editor->ShowParamValue(i, values[i], true);
-    }
-    editor->OpenEditorWindow(nullptr);
-    editor->Tick();
-    RasterBitmap& picture = editor->Picture();
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < 500; ++y) {
-        const Pixel32* row = picture.Pixels() + static_cast<size_t>(y) * picture.RowSpan();
-        for (int x = 0; x < 630; ++x) {
-            pixels.push_back(row[x] & 0xFFFFFFu);
-        }
-    }
-    editor->CloseEditorWindow();
-    return pixels;
-}
-
-int DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-    int different = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        for (int shift : {0, 8, 16}) {
-            const int da = static_cast<int>((a[i] >> shift) & 0xFF);
-            const int db = static_cast<int>((b[i] >> shift) & 0xFF);
-            if (std::abs(da - db) > 2) {
-                ++different;
-                break;
-            }
-        }
-    }
-    return different;
-}
-
-void SaveScreenshot(const std::vector<uint32_t>& pixels, const char* name) {
-    RasterMemBitmap shot(630, 500, 4);
-    for (int y = 0; y < 500; ++y) {
-        Pixel32* row = shot.Pixels() + static_cast<size_t>(y) * shot.RowSpan();
-        for (int x = 0; x < 630; ++x) {
-            row[x] = 0xFF000000u | pixels[static_cast<size_t>(y) * 630 + x];
-        }
-    }
-    const std::string path = std::string(QUORVEL_SHOT_DIR) + "/" + name;
-    EXPECT_TRUE(WritePngFile(path.c_str(), shot)) << path;
-}
-
-// What a test needs of a plug-in kind: opening and closing its editor the host's way, the
-// values and edit gestures the host saw, and host calls made while the plug-in held its lock.
-class EditorHost {
-public:
-    virtual ~EditorHost() = default;
-    virtual bool Open(HWND parent) = 0;
-    virtual void Close() = 0;
-    // The host lets go of the plug-in itself, with the editor still open.
-    virtual void Destroy() = 0;
-    virtual double Value(int param) = 0;
-    // "B0 P0 E0": begin, perform and end of edits, in order.
-    virtual std::string Gestures() = 0;
-    virtual void ForgetGestures() = 0;
-    virtual int CallsUnderLock() = 0;
-};
-
-class Vst2Editor : public EditorHost {
-public:
-    explicit Vst2Editor(const PluginLibrary& library) : host(library) {
-        host.Create();
-        if (host.effect != nullptr) {
-            host.Start(48000.0f, 512);
-            host.probeLock = true;
-        }
-    }
-    ~Vst2Editor() override { host.Close(); }
-    bool Ready() const { return host.effect != nullptr; }
-    bool Open(HWND parent) override { return host.Dispatch(effEditOpen, 0, 0, parent) == 1; }
-    void Close() override { host.Dispatch(effEditClose); }
-    void Destroy() override { host.Close(); }
-    double Value(int param) override { return host.effect->getParameter(host.effect, param); }
-    std::string Gestures() override {
-        std::string text;
-        for (const HostCall& call : host.calls) {
-            const char* kind = call.opcode == audioMasterBeginEdit  ? "B"
-                               : call.opcode == audioMasterAutomate ? "P"
-                               : call.opcode == audioMasterEndEdit  ? "E"
-                                                                    : nullptr;
-            if (kind != nullptr) {
-                text += (text.empty() ? "" : " ") + std::string(kind) + std::to_string(call.index);
-            }
-        }
-        return text;
-    }
-    void ForgetGestures() override { host.calls.clear(); }
-    int CallsUnderLock() override {
-        host.JoinProbes();
-        return host.callsUnderLock;
-    }
-
-    TestHost host;
-};
-
-class Vst3Editor : public EditorHost {
-public:
-    explicit Vst3Editor(const char* path) {
-        if (!module.Open(path) || (factory = module.Factory()) == nullptr) {
-            return;
-        }
-        PClassInfo info{};
-        void* created = nullptr;
-        if (factory->getClassInfo(0, &info) != kResultOk ||
-            factory->createInstance(info.cid, IComponent::iid.Bytes(), &created) != kResultOk) {
-            return;
-        }
-        component = static_cast<IComponent*>(created);
-        void* found = nullptr;
-        component->queryInterface(IEditController::iid.Bytes(), &found);
-        controller = static_cast<IEditController*>(found);
-        component->initialize(&application);
-        controller->setComponentHandler(&handler);
-        handler.lockProbe = [this] {
-            MemoryStream stream;
-            controller->getState(&stream); // takes the plug-in's lock
-        };
-    }
-    ~Vst3Editor() override {
-        Destroy();
-        handler.JoinProbes();
-        if (factory != nullptr) {
-            factory->release();
-        }
-    }
-    void Destroy() override {
-        if (component != nullptr) {
-            component->terminate();
-        }
-        if (view != nullptr) {
-            view->release();
-        }
-        if (component != nullptr) {
-            controller->release();
-            component->release();
-        }
-        view = nullptr;
-        controller = nullptr;
-        component = nullptr;
-    }
-    bool Ready() const { return controller != nullptr; }
-    bool Open(HWND parent) override {
-        if (view == nullptr) {
-            view = controller->createView("editor");
-        }
-        if (view == nullptr || view->isPlatformTypeSupported("HWND") != kResultTrue) {
-            return false;
-        }
-        ViewRect size{};
-        if (view->getSize(&size) != kResultOk || size.right != 630 || size.bottom != 500) {
-            return false;
-        }
-        view->setFrame(&frame);
-        return view->attached(parent, "HWND") == kResultOk;
-    }
-    void Close() override {
-        if (view != nullptr) {
-            view->removed();
-            view->setFrame(nullptr);
-        }
-    }
-    double Value(int param) override {
-        return controller->getParamNormalized(static_cast<ParamID>(param));
-    }
-    std::string Gestures() override {
-        std::string text;
-        for (const std::string& call : handler.calls) {
-            const size_t space = call.find(' ');
-            const std::string kind = call.substr(0, space);
-            const std::string rest = call.substr(space + 1);
-            const std::string id = rest.substr(0, rest.find(' '));
-            const char* letter = kind == "begin"     ? "B"
-                                 : kind == "perform" ? "P"
-                                 : kind == "end"     ? "E"
-                                                     : nullptr;
-            if (letter != nullptr) {
-                text += (text.empty() ? "" : " ") + std::string(letter) + id;
-            }
-        }
-        return text;
-    }
-    void ForgetGestures() override { handler.calls.clear(); }
-    int CallsUnderLock() override {
-        handler.JoinProbes();
-        return handler.callsUnderLock;
-    }
-
-    LoadedModule module;
-    IPluginFactory* factory = nullptr;
-    IComponent* component = nullptr;
-    IEditController* controller = nullptr;
-    IPlugView* view = nullptr;
-    HostApplication application{u"Probe host"};
-    ComponentHandler handler;
-    PlugFrame frame;
-};
-
-// Every end follows a begin of the same parameter, and nothing stays open.
-bool Balanced(const std::string& gestures) {
-    std::vector<std::string> open;
-    size_t at = 0;
-    while (at < gestures.size()) {
-        size_t end = gestures.find(' ', at);
-        if (end == std::string::npos) {
-            end = gestures.size();
-        }
-        const std::string g = gestures.substr(at, end - at);
-        at = end + 1;
-        if (g[0] == 'B') {
-            open.push_back(g.substr(1));
-        } else if (g[0] == 'E') {
-            if (open.empty() || open.back() != g.substr(1)) {
-                return false;
-            }
-            open.pop_back();
-        } else if (open.empty() || open.back() != g.substr(1)) {
-            return false; // a perform outside its edit
-        }
-    }
-    return open.empty();
-}
-
-const PluginLibrary& MeterLibrary() {
-    static PluginLibrary library(QUORVEL2_METER_LIBRARY);
-    return library;
-}
-
-// "vst2" and "vst3" are the probe plug-ins; "Quorvel2" and "Quorvel3" the deliverables.
-std::unique_ptr<EditorHost> MakeHost(const std::string& kind) {
-    if (kind == "vst2" || kind == "Quorvel2") {
-        auto host =
-            std::make_unique<Vst2Editor>(kind == "vst2" ? Quorvel2Library() : MeterLibrary());
-        return host->Ready() ? std::move(host) : nullptr;
-    }
-    auto host =
-        std::make_unique<Vst3Editor>(kind == "vst3" ? QUORVEL3_MODULE : QUORVEL3_METER_MODULE);
-    return host->Ready() ? std::move(host) : nullptr;
-}
-
 class EditorWindowTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         hostKeys.clear();
-        host = MakeHost(GetParam());
+        host = MakeHost(GetParam(), "HWND");
         ASSERT_NE(host, nullptr) << "cannot load the " << GetParam() << " probe";
         parent = MakeHostWindow();
         ASSERT_NE(parent, nullptr);
@@ -505,7 +244,7 @@ TEST_P(EditorWindowTest, ShowsTheWindowlessPictureAndTakesMouseAndKeys) {
     double values[ProbeParamCount];
     Values(values);
     const std::vector<uint32_t> shown = ReadPixels(editor, 630, 500);
-    EXPECT_EQ(DifferentPixels(shown, OfflinePicture(values)), 0);
+    EXPECT_EQ(DifferentPixels(shown, OfflinePicture(values, GetModuleHandleA(nullptr))), 0);
     SaveScreenshot(shown, ("editor-window-" + GetParam() + ".png").c_str());
 
     // A drag upwards on the knob raises it, in one edit.
@@ -590,7 +329,7 @@ TEST_P(EditorWindowTest, ShowsTheWindowlessPictureAndTakesMouseAndKeys) {
     Pump(200);
     Values(values);
     const std::vector<uint32_t> edited = ReadPixels(editor, 630, 500);
-    EXPECT_EQ(DifferentPixels(edited, OfflinePicture(values)), 0);
+    EXPECT_EQ(DifferentPixels(edited, OfflinePicture(values, GetModuleHandleA(nullptr))), 0);
     SaveScreenshot(edited, ("editor-window-" + GetParam() + "-edited.png").c_str());
 
     host->Close();

@@ -423,7 +423,28 @@ struct IPlugFrame : FUnknown {
     virtual tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) = 0;
 };
 
+// The host's run loop on Linux, found on the IPlugFrame: the plug-in's handlers for a file
+// descriptor's readiness and for a timer run on the host's UI thread.
+struct IEventHandler : FUnknown {
+    static constexpr FUID iid{0x561E65C9, 0x13A0496F, 0x813A2C35, 0x654D7983};
+    virtual void PLUGIN_API onFDIsSet(int fd) = 0;
+};
+
+struct ITimerHandler : FUnknown {
+    static constexpr FUID iid{0x10BDD94F, 0x41424774, 0x821FAD8F, 0xECA72CA9};
+    virtual void PLUGIN_API onTimer() = 0;
+};
+
+struct IRunLoop : FUnknown {
+    static constexpr FUID iid{0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389};
+    virtual tresult PLUGIN_API registerEventHandler(IEventHandler* handler, int fd) = 0;
+    virtual tresult PLUGIN_API unregisterEventHandler(IEventHandler* handler) = 0;
+    virtual tresult PLUGIN_API registerTimer(ITimerHandler* handler, uint64 milliseconds) = 0;
+    virtual tresult PLUGIN_API unregisterTimer(ITimerHandler* handler) = 0;
+};
+
 constexpr const char* kPlatformTypeHWND = "HWND";
+constexpr const char* kPlatformTypeX11EmbedWindowID = "X11EmbedWindowID";
 constexpr const char* kEditorViewType = "editor";
 
 // The layouts hosts compiled against.

@@ -1,8 +1,9 @@
-// The probe plug-in on the adapter of the library being built: its editor lives in a Win32
-// window.
+// The probe plug-in on the adapter of the library being built: its editor lives in the window
+// host of the platform.
 #include "PluginEntry.h"
 #include "ProbeEditor.h"
-#include "graphics/win32/IGraphicsWin.h"
+#include "editor/EditorHost.h"
+#include "graphics/IGraphics.h"
 
 #include <new>
 
@@ -13,7 +14,7 @@ public:
     explicit ProbePlugin(const QuorvelAdapter::HostContext& host)
         : QuorvelAdapter(probeConfig, host) {
         DefineProbeParams(this);
-        auto* editor = new IGraphicsWin(this, 630, 500, 24);
+        IGraphics* editor = MakeEditorHost(this, 630, 500);
         BuildProbeEditor(this, editor);
         AttachEditor(editor);
     }
