@@ -158,6 +158,14 @@ bool Balanced(const std::string& gestures) {
     return open.empty();
 }
 
+void ExpectOneEditRaising(EditorHost& host, int param, double before) {
+    EXPECT_GT(host.Value(param), before);
+    const std::string gestures = host.Gestures();
+    const std::string start = "B" + std::to_string(param) + " P" + std::to_string(param);
+    EXPECT_EQ(gestures.rfind(start, 0), 0u) << gestures;
+    EXPECT_TRUE(Balanced(gestures)) << gestures;
+}
+
 namespace {
 
 const PluginLibrary& MeterLibrary() {

@@ -82,6 +82,8 @@ public:
 
 // Every end follows a begin of the same parameter, and nothing stays open.
 bool Balanced(const std::string& gestures);
+// The parameter rose from before in one edit with its values, and every edit ended.
+void ExpectOneEditRaising(EditorHost& host, int param, double before);
 
 // "vst2" and "vst3" are the probe plug-ins; "Quorvel2" and "Quorvel3" the deliverables.
 std::unique_ptr<EditorHost> MakeHost(const std::string& kind, const char* platformType,

@@ -289,10 +289,10 @@ TEST_F(Vst3AdapterTest, ViewRunsTheEditorFromTheHostsRunLoop) {
     int parent = 0;
     ASSERT_EQ(view->attached(&parent, NativeViewPlatformType()), kResultOk);
     ASSERT_EQ(frame.eventHandlers.size(), 1u);
-    EXPECT_EQ(frame.eventHandlers[0].second, 7);
+    EXPECT_EQ(frame.eventHandlers[0].fd, 7);
     ASSERT_EQ(frame.timers.size(), 1u);
     EXPECT_EQ(frame.timers[0].milliseconds, 41u);
-    frame.eventHandlers[0].first->onFDIsSet(7);
+    frame.eventHandlers[0].handler->onFDIsSet(7);
     frame.timers[0].handler->onTimer();
     frame.timers[0].handler->onTimer();
     EXPECT_EQ(editor->eventRuns, 1);

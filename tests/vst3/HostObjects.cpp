@@ -180,44 +180,47 @@ tresult RunLoopFrame::resizeView(IPlugView* view, ViewRect* newSize) {
     return view->onSize(newSize);
 }
 
-tresult RunLoopFrame::registerEventHandler(IEventHandler* handler, int fd) {
-    for (const auto& entry : eventHandlers) {
-        if (entry.first == handler)
-            return kInvalidArgument;
+namespace {
+
+// Entries are keyed by their handler: one registration each.
+template <class Entry, class Handler>
+Entry* FindHandler(std::vector<Entry>& entries, Handler* handler, Handler* Entry::*key) {
+    for (Entry& entry : entries) {
+        if (entry.*key == handler)
+            return &entry;
     }
-    if (!handler || fd < 0)
+    return nullptr;
+}
+
+template <class Entry, class Handler>
+tresult Unregister(std::vector<Entry>& entries, Handler* handler, Handler* Entry::*key) {
+    Entry* found = FindHandler(entries, handler, key);
+    if (!found)
         return kInvalidArgument;
-    eventHandlers.emplace_back(handler, fd);
+    entries.erase(entries.begin() + (found - entries.data()));
+    return kResultOk;
+}
+
+} // namespace
+
+tresult RunLoopFrame::registerEventHandler(IEventHandler* handler, int fd) {
+    if (!handler || fd < 0 || FindHandler(eventHandlers, handler, &EventEntry::handler))
+        return kInvalidArgument;
+    eventHandlers.push_back(EventEntry{handler, fd});
     return kResultOk;
 }
 
 tresult RunLoopFrame::unregisterEventHandler(IEventHandler* handler) {
-    for (auto it = eventHandlers.begin(); it != eventHandlers.end(); ++it) {
-        if (it->first == handler) {
-            eventHandlers.erase(it);
-            return kResultOk;
-        }
-    }
-    return kInvalidArgument;
+    return Unregister(eventHandlers, handler, &EventEntry::handler);
 }
 
 tresult RunLoopFrame::registerTimer(ITimerHandler* handler, uint64 milliseconds) {
-    for (const Timer& timer : timers) {
-        if (timer.handler == handler)
-            return kInvalidArgument;
-    }
-    if (!handler)
+    if (!handler || FindHandler(timers, handler, &Timer::handler))
         return kInvalidArgument;
     timers.push_back(Timer{handler, milliseconds});
     return kResultOk;
 }
 
 tresult RunLoopFrame::unregisterTimer(ITimerHandler* handler) {
-    for (auto it = timers.begin(); it != timers.end(); ++it) {
-        if (it->handler == handler) {
-            timers.erase(it);
-            return kResultOk;
-        }
-    }
-    return kInvalidArgument;
+    return Unregister(timers, handler, &Timer::handler);
 }

@@ -165,6 +165,10 @@ public:
 // refused.
 class RunLoopFrame : public HostObject<vst3::IPlugFrame, vst3::IRunLoop> {
 public:
+    struct EventEntry {
+        vst3::IEventHandler* handler;
+        int fd;
+    };
     struct Timer {
         vst3::ITimerHandler* handler;
         vst3::uint64 milliseconds;
@@ -177,6 +181,6 @@ public:
                                            vst3::uint64 milliseconds) override;
     vst3::tresult PLUGIN_API unregisterTimer(vst3::ITimerHandler* handler) override;
 
-    std::vector<std::pair<vst3::IEventHandler*, int>> eventHandlers;
+    std::vector<EventEntry> eventHandlers;
     std::vector<Timer> timers;
 };

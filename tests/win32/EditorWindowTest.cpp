@@ -451,10 +451,7 @@ TEST_P(MeterWindowTest, OpensTheMeterEditorAndTakesAKnobDrag) {
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 223, 155);
     Send(WM_MOUSEMOVE, MK_LBUTTON, 223, 145);
     Send(WM_LBUTTONUP, 0, 223, 145);
-    EXPECT_GT(host->Value(0), before);
-    const std::string gestures = host->Gestures();
-    EXPECT_EQ(gestures.rfind("B0 P0", 0), 0u) << gestures; // one edit, with its values
-    EXPECT_TRUE(Balanced(gestures)) << gestures;
+    ExpectOneEditRaising(*host, 0, before);
     for (int i = 0; i < 20; ++i) {
         host->Close();
         EXPECT_FALSE(IsWindow(editor));

@@ -106,14 +106,14 @@ protected:
     void RunLoopOnce() {
         std::vector<pollfd> watched;
         for (const auto& entry : frame.eventHandlers) {
-            watched.push_back(pollfd{entry.second, POLLIN, 0});
+            watched.push_back(pollfd{entry.fd, POLLIN, 0});
         }
         poll(watched.data(), watched.size(), 5);
         for (const pollfd& p : watched) {
             // A handler may go while another runs: only those still registered are called.
             for (const auto& entry : frame.eventHandlers) {
-                if (entry.second == p.fd && p.revents != 0) {
-                    entry.first->onFDIsSet(p.fd);
+                if (entry.fd == p.fd && p.revents != 0) {
+                    entry.handler->onFDIsSet(p.fd);
                     break;
                 }
             }
@@ -390,10 +390,7 @@ TEST_P(MeterX11Test, OpensTheMeterEditorAndTakesAKnobDrag) {
     Button(1, true);
     MoveTo(223, 145);
     Button(1, false);
-    EXPECT_GT(host->Value(0), before);
-    const std::string gestures = host->Gestures();
-    EXPECT_EQ(gestures.rfind("B0 P0", 0), 0u) << gestures; // one edit, with its values
-    EXPECT_TRUE(Balanced(gestures)) << gestures;
+    ExpectOneEditRaising(*host, 0, before);
     for (int i = 0; i < 20; ++i) {
         host->Close();
         ASSERT_EQ(EditorIn(parent), 0u);
