@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vst3;
@@ -54,7 +55,14 @@ int WhitePixelsIn(const std::vector<uint32_t>& pixels, const Rect& r) {
 class EditorX11Test : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
+        // A virtual server that has just seen hundreds of connections come and go may turn
+        // the next one away for a moment.
+        for (int tries = 0; display == nullptr && tries < 100; ++tries) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
         ASSERT_NE(display, nullptr) << "no X display (run under xvfb-run)";
         int event = 0;
         int error = 0;

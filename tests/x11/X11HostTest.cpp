@@ -95,11 +95,11 @@ TEST(X11HostServices, OpenUrlStartsTheOpenerWithoutWaitingAndReportsAFailure) {
     EXPECT_FALSE(editor.OpenUrl(nullptr, "Palund", nullptr, nullptr));
     IGraphicsX11::urlOpener = real;
 
-    // Sleeping opener: the call still returns at once.
+    // An opener that takes its time: the call still returns at once.
     IGraphicsX11::urlOpener = "sleep";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(editor.OpenUrl("5", "Palund", nullptr, nullptr));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_TRUE(editor.OpenUrl("3", "Palund", nullptr, nullptr));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     IGraphicsX11::urlOpener = real;
 }
 
