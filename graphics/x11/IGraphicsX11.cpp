@@ -292,7 +292,10 @@ void IGraphicsX11::HandleWindowEvents() {
     }
 }
 
+// Events the connection has read already (an XSync reads them off the socket, so its
+// descriptor no longer shows them) are run first.
 void IGraphicsX11::WindowTimerTick() {
+    HandleWindowEvents();
     if (window != 0) {
         X11ErrorTrap trap(this);
         Tick();
@@ -300,9 +303,10 @@ void IGraphicsX11::WindowTimerTick() {
 }
 
 void IGraphicsX11::IdleWindow() {
-    HandleWindowEvents();
     if (window != 0 && TickDue(NowMs())) {
         WindowTimerTick();
+    } else {
+        HandleWindowEvents();
     }
 }
 
