@@ -104,23 +104,30 @@ void FolderOf(const char* path, std::string& out) {
     }
 }
 
-void AppendUtf8(std::string& text, unsigned int code) {
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else {
-        text += static_cast<char>(0xC0 | (code >> 6));
-        text += static_cast<char>(0x80 | (code & 0x3F));
+// Inserts a Latin-1 character (what XLookupString gives) as UTF-8; returns the bytes added.
+size_t InsertLatin1(std::string& text, size_t at, unsigned int code) {
+    char bytes[2] = {static_cast<char>(code), 0};
+    size_t length = 1;
+    if (code >= 0x80) {
+        bytes[0] = static_cast<char>(0xC0 | (code >> 6));
+        bytes[1] = static_cast<char>(0x80 | (code & 0x3F));
+        length = 2;
     }
+    text.insert(at, bytes, length);
+    return length;
 }
 
-void DropLastCharacter(std::string& text) {
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((byte & 0xC0) != 0x80) {
-            break; // a whole character is gone
-        }
+// The start of the character before, or after, the byte position at.
+size_t PreviousCharacter(const std::string& text, size_t at) {
+    while (at > 0 && (static_cast<unsigned char>(text[--at]) & 0xC0) == 0x80) {
     }
+    return at;
+}
+
+size_t NextCharacter(const std::string& text, size_t at) {
+    while (at < text.size() && (static_cast<unsigned char>(text[++at]) & 0xC0) == 0x80) {
+    }
+    return std::min(at, text.size());
 }
 
 } // namespace
@@ -447,7 +454,7 @@ void IGraphicsX11::PassKeyToHost(XEvent& event) {
 // ---- Prompts ----
 
 // Return commits and Escape cancels, both on the next tick; other keys edit the text. The
-// text starts selected, so the first key typed replaces it.
+// text starts selected, so the first character typed replaces it.
 void IGraphicsX11::PromptKey(XEvent& event) {
     char typed[8] = {};
     KeySym key = NoSymbol;
@@ -462,29 +469,68 @@ void IGraphicsX11::PromptKey(XEvent& event) {
         return;
     }
     promptState = PromptTyping;
-    if (promptReadOnly) {
-        return;
-    }
-    const auto first = static_cast<unsigned char>(typed[0]);
-    if (key == XK_BackSpace || key == XK_Delete) {
-        if (promptSelected) {
-            promptText.clear();
-        } else if (key == XK_BackSpace) {
-            DropLastCharacter(promptText);
-        }
-    } else if (count == 1 && first >= 0x20 && first != 0x7F &&
-               (event.xkey.state & ControlMask) == 0) {
-        if (promptSelected) {
-            promptText.clear();
-        }
-        if (promptText.size() < 1000) {
-            AppendUtf8(promptText, first); // XLookupString gives Latin-1
-        }
-    } else {
+    if (!EditPromptText(key, count == 1 ? static_cast<unsigned char>(typed[0]) : 0u,
+                        (event.xkey.state & ControlMask) != 0)) {
         return;
     }
     promptSelected = false;
     PresentArea(promptRect);
+}
+
+// The caret keys move through the text (from the whole selection to its start or end);
+// BackSpace and Delete remove a character, or the selected text; a character typed replaces
+// the selection or goes in at the caret. False when the key changes nothing.
+bool IGraphicsX11::EditPromptText(unsigned long key, unsigned int typed, bool control) {
+    const size_t end = promptText.size();
+    const size_t caret = promptSelected && (key == XK_Left || key == XK_Home) ? 0
+                         : promptSelected                                     ? end
+                                                                              : promptCaret;
+    switch (key) {
+    case XK_Left:
+        promptCaret = promptSelected ? 0 : PreviousCharacter(promptText, caret);
+        return true;
+    case XK_Right:
+        promptCaret = promptSelected ? end : NextCharacter(promptText, caret);
+        return true;
+    case XK_Home:
+        promptCaret = 0;
+        return true;
+    case XK_End:
+        promptCaret = end;
+        return true;
+    default:
+        break;
+    }
+    if (promptReadOnly) {
+        return false;
+    }
+    if ((key == XK_BackSpace || key == XK_Delete) && promptSelected) {
+        promptText.clear();
+        promptCaret = 0;
+        return true;
+    }
+    if (key == XK_BackSpace && caret > 0) {
+        promptCaret = PreviousCharacter(promptText, caret);
+        promptText.erase(promptCaret, caret - promptCaret);
+        return true;
+    }
+    if (key == XK_Delete && caret < end) {
+        promptText.erase(caret, NextCharacter(promptText, caret) - caret);
+        promptCaret = caret;
+        return true;
+    }
+    if (typed < 0x20 || typed == 0x7F || control || key == XK_BackSpace || key == XK_Delete) {
+        return false;
+    }
+    if (promptSelected) {
+        promptText.clear();
+    }
+    const size_t at = promptSelected ? 0 : caret;
+    promptCaret = at;
+    if (promptText.size() < 1000) {
+        promptCaret += InsertLatin1(promptText, at, typed);
+    }
+    return true;
 }
 
 void IGraphicsX11::PromptParamValue(IControl* control, PlugParam* param, bool compact) {
@@ -539,6 +585,7 @@ void IGraphicsX11::OpenPromptBox(IControl* control, PlugParam* param, const Rect
     promptText = text;
     promptStyle = style;
     promptSelected = true;
+    promptCaret = promptText.size();
     AdoptPromptTarget(control, param);
     TakeFocus(); // keys now go to the entry
     promptState = PromptTyping;
@@ -574,7 +621,7 @@ void IGraphicsX11::ForgetPromptBox() {
     ForgetPromptTarget();
 }
 
-// A white entry with a dark frame; selected text on blue, otherwise a caret after the text.
+// A white entry with a dark frame; selected text on blue, otherwise the caret.
 void IGraphicsX11::DrawPromptBox() {
     const Rect& r = promptRect;
     FillRect(Colour{255, 255, 255, 255}, r, nullptr);
@@ -587,13 +634,16 @@ void IGraphicsX11::DrawPromptBox() {
     const std::string shown = promptPassword ? std::string(promptText.size(), '*') : promptText;
     promptStyle.colour = Colour{255, 0, 0, 0};
     DrawText(promptStyle, shown.c_str(), inner);
-    int textWidth = 0;
-    if (promptStyle.cachedFont != nullptr && !shown.empty()) {
+    auto widthOf = [this, &inner](const char* text, int length) {
+        if (promptStyle.cachedFont == nullptr || length <= 0) {
+            return 0;
+        }
         RasterRect extent{inner.L, inner.T, inner.R, inner.B};
-        promptStyle.cachedFont->DrawTextInRect(Surface(), shown.c_str(), -1, &extent,
+        promptStyle.cachedFont->DrawTextInRect(Surface(), text, length, &extent,
                                                RasterTextMeasure | RasterTextSingleLine);
-        textWidth = std::min(extent.R - extent.L, inner.Width());
-    }
+        return std::min(extent.R - extent.L, inner.Width());
+    };
+    const int textWidth = widthOf(shown.c_str(), static_cast<int>(shown.size()));
     int left = inner.L;
     if (promptStyle.align == 1) {
         left += (inner.Width() - textWidth) / 2;
@@ -607,7 +657,8 @@ void IGraphicsX11::DrawPromptBox() {
         promptStyle.colour = Colour{255, 255, 255, 255};
         DrawText(promptStyle, shown.c_str(), inner);
     } else if (!promptReadOnly) {
-        const int caret = std::min(left + textWidth, inner.R - 1);
+        const int before = widthOf(shown.c_str(), static_cast<int>(promptCaret));
+        const int caret = std::min(left + before, inner.R - 1);
         FillRect(Colour{255, 0, 0, 0}, Rect{caret, inner.T, caret + 1, lineBottom}, nullptr);
     }
 }

@@ -73,6 +73,7 @@ private:
     void Released(_XEvent& event);
     void KeyDown(_XEvent& event);
     void PromptKey(_XEvent& event);
+    bool EditPromptText(unsigned long key, unsigned int typed, bool control);
     void PassKeyToHost(_XEvent& event);
     void TakeFocus();
     void OpenPromptBox(IControl* control, PlugParam* param, const Rect& box, const char* text,
@@ -100,6 +101,7 @@ private:
     Rect promptRect;
     TextStyle promptStyle;
     bool promptSelected = false; // the whole text is selected: typing replaces it
+    size_t promptCaret = 0;      // a byte position in promptText, at a character's start
     bool promptReadOnly = false;
     bool promptPassword = false;
 };

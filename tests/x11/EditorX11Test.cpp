@@ -271,11 +271,17 @@ TEST_P(EditorX11Test, ShowsTheWindowlessPictureAndTakesMouseAndKeys) {
     const std::vector<uint32_t> prompting = ReadPixels();
     SaveScreenshot(prompting, ("editor-x11-" + GetParam() + "-prompt.png").c_str());
     EXPECT_GT(WhitePixelsIn(prompting, probeKnobRect), 50); // the entry over the knob
-    Type("500");
+    Type("500");                                            // replaces the selected text
+    Key(XK_Home);
+    Type("1");
+    Key(XK_Delete);
+    Key(XK_End);
+    Key(XK_Left);
+    Type("0"); // 1000
     Key(XK_Return);
     Pump(300);
     EXPECT_EQ(WhitePixelsIn(ReadPixels(), probeKnobRect), 0); // the entry is gone
-    EXPECT_NEAR(host->Value(ProbeFreq), (500.0 - 20.0) / 1980.0, 1e-6);
+    EXPECT_NEAR(host->Value(ProbeFreq), (1000.0 - 20.0) / 1980.0, 1e-6);
     // The right press is an edit without a value; the committed value is one of its own.
     EXPECT_EQ(host->Gestures(), "B0 E0 B0 P0 E0");
     host->ForgetGestures();
