@@ -191,6 +191,22 @@ void StoreRun(const AnalysisLanes& lanes, const AnalysisTargets& targets) {
 
 } // namespace
 
+void ReportBlockEnds(BlockListener& listener, const BandLoudness* bands,
+                     const BandLoudness* fullBand, int frames) {
+    if (bands == nullptr) {
+        listener.BandsHeld(frames);
+    } else {
+        for (int b = 0; b < bandCount; ++b) {
+            if (bands[b].AtBlockStart()) {
+                listener.BandBlockEnded(b, bands[b].BlockEnergy());
+            }
+        }
+    }
+    if (fullBand != nullptr && fullBand->AtBlockStart()) {
+        listener.FullBandBlockEnded(fullBand->BlockEnergy());
+    }
+}
+
 void AnalyseFrames(AnalysisPath path, const AnalysisTargets& targets, const double* left,
                    const double* right, int frames) {
     const AnalysisRunKind kind{targets.bands != nullptr, targets.fullBand != nullptr,
@@ -224,6 +240,9 @@ void AnalyseFrames(AnalysisPath path, const AnalysisTargets& targets, const doub
         }
         if (kind.fullBand) {
             AnalysisAccess::Advance(*targets.fullBand, run, true);
+        }
+        if (targets.listener != nullptr) {
+            ReportBlockEnds(*targets.listener, targets.bands, targets.fullBand, run);
         }
         left += run;
         right += run;

@@ -29,6 +29,20 @@ const char* AnalysisPathName(AnalysisPath path);
 // bands measure them as silence.
 constexpr double maxMeasurableSample = 1000.0;
 
+// Hears of each 100 ms block the analysis completes, with the block's energy: the sum of both
+// channels' squares of the weighted samples over the block. The command-line meter keeps these
+// for the measurements the bands' own readings do not give.
+class BlockListener {
+public:
+    virtual void BandBlockEnded(int band, double energy) = 0;
+    virtual void FullBandBlockEnded(double energy) = 0;
+    // Frames the three bands sat out (the silence hold): no block of theirs advanced.
+    virtual void BandsHeld(int frames) = 0;
+
+protected:
+    ~BlockListener() = default;
+};
+
 // What a stretch of frames feeds.
 struct AnalysisTargets {
     CrossoverFilter& lowSplit;
@@ -40,7 +54,14 @@ struct AnalysisTargets {
     bool integrate; // passed to the three bands at block ends
     // The unsplit signal, samples as given, integrating at every block end; null for none.
     BandLoudness* fullBand;
+    // Told of the block ends of the bands and of the full band; null for none.
+    BlockListener* listener;
 };
+
+// Tells the listener of the blocks that the last frames (frames >= 1, none of them past a block
+// end of the targets but the last) ended: bands is null when the bands sat those frames out.
+void ReportBlockEnds(BlockListener& listener, const BandLoudness* bands,
+                     const BandLoudness* fullBand, int frames);
 
 // Feeds every frame of left and right (frames >= 0) to the targets on a vector path (Sse2 or
 // Avx2), cut into runs at the block ends of the bands and of the full band. The same as feeding

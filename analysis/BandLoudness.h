@@ -81,6 +81,11 @@ public:
 
     int BlockLength() const { return blockLength; }
 
+    // Right after a sample or a run that ended a block: true, and that block's energy (both
+    // channels' sums of squares of the weighted samples).
+    bool AtBlockStart() const { return blockSampleCount == 0; }
+    double BlockEnergy() const { return sampleEnergy; }
+
     // Published readings (LUFS, except the linear integratedMeanSquare).
     std::atomic<double> momentaryLufs{floorLufs};
     std::atomic<double> maxMomentaryLufs{floorLufs};

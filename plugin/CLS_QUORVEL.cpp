@@ -301,7 +301,7 @@ void CLS_QUORVEL::ProcessBlock(double** inputs, double** outputs, int frames) {
 }
 
 void CLS_QUORVEL::ProcessBlockWithFullBand(double** inputs, double** outputs, int frames,
-                                           BandLoudness* fullBand) {
+                                           BandLoudness* fullBand, BlockListener* listener) {
     if (!processingStarted) {
         processingStarted = true;
         ResetProcessing();
@@ -317,18 +317,21 @@ void CLS_QUORVEL::ProcessBlockWithFullBand(double** inputs, double** outputs, in
         for (int i = 0; i < frames; ++i) {
             const double left = inputs[0][i];
             const double right = inputs[1][i];
-            AnalyseSample(Measurable(left), Measurable(right), integrate);
+            const bool taken = AnalyseSample(Measurable(left), Measurable(right), integrate);
             if (fullBand != nullptr) {
                 fullBand->BeginSample();
                 fullBand->Weight(Measurable(left), 0);
                 fullBand->Weight(Measurable(right), 1);
                 fullBand->EndSample(true);
             }
+            if (listener != nullptr) {
+                ReportBlockEnds(*listener, taken ? bands : nullptr, fullBand, 1);
+            }
             outputs[0][i] = left;
             outputs[1][i] = right;
         }
     } else {
-        AnalyseInRuns(path, inputs[0], inputs[1], frames, integrate, fullBand);
+        AnalyseInRuns(path, inputs[0], inputs[1], frames, integrate, fullBand, listener);
         for (int c = 0; c < 2; ++c) {
             if (frames > 0 && outputs[c] != inputs[c]) {
                 std::memmove(outputs[c], inputs[c], sizeof(double) * static_cast<size_t>(frames));
@@ -339,7 +342,7 @@ void CLS_QUORVEL::ProcessBlockWithFullBand(double** inputs, double** outputs, in
 }
 
 // The reference: one frame at a time, as the vector paths must reproduce.
-void CLS_QUORVEL::AnalyseSample(double left, double right, bool integrate) {
+bool CLS_QUORVEL::AnalyseSample(double left, double right, bool integrate) {
     if (std::fabs(left) > silenceThreshold || std::fabs(right) > silenceThreshold) {
         silenceCounter = 0;
     }
@@ -347,7 +350,7 @@ void CLS_QUORVEL::AnalyseSample(double left, double right, bool integrate) {
         for (BandLoudness& band : bands) {
             band.ShowSilence();
         }
-        return;
+        return false;
     }
     const StereoBands split = SplitStereoSample(lowSplit, highSplit, split24dB, left, right);
     const double* bandSamples[bandCount] = {split.low, split.middle, split.high};
@@ -358,6 +361,7 @@ void CLS_QUORVEL::AnalyseSample(double left, double right, bool integrate) {
         bands[b].EndSample(integrate);
     }
     ++silenceCounter;
+    return true;
 }
 
 bool CLS_QUORVEL::IsLoud(double sample) const {
@@ -369,9 +373,10 @@ bool CLS_QUORVEL::IsLoud(double sample) const {
 // a run of analysed frames lasts at most until the counter reaches the limit, and only the last
 // loud frame in it decides where the counter then stands. The full band takes every frame.
 void CLS_QUORVEL::AnalyseInRuns(AnalysisPath path, const double* left, const double* right,
-                                int frames, bool integrate, BandLoudness* fullBand) {
-    AnalysisTargets analysed{lowSplit, highSplit, split24dB, bands, integrate, fullBand};
-    AnalysisTargets held{lowSplit, highSplit, split24dB, nullptr, integrate, fullBand};
+                                int frames, bool integrate, BandLoudness* fullBand,
+                                BlockListener* listener) {
+    AnalysisTargets analysed{lowSplit, highSplit, split24dB, bands, integrate, fullBand, listener};
+    AnalysisTargets held{lowSplit, highSplit, split24dB, nullptr, integrate, fullBand, listener};
     if (silenceLimit <= 0) {
         // No usable rate: every frame is held.
         if (frames > 0) {

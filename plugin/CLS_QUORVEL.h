@@ -48,9 +48,10 @@ public:
     void NotifyParamChanged(int paramIndex) override;
     void ProcessBlock(double** inputs, double** outputs, int frames) override;
     // ProcessBlock that also measures the unsplit signal in fullBand (when not null) in the same
-    // pass: every frame, as given, with no silence hold.
+    // pass: every frame, as given, with no silence hold. The listener (when not null) hears of
+    // every block end of the bands and of the full band.
     void ProcessBlockWithFullBand(double** inputs, double** outputs, int frames,
-                                  BandLoudness* fullBand);
+                                  BandLoudness* fullBand, BlockListener* listener = nullptr);
     void NotifyRunning(bool running) override;
     void NotifyParamHovered(int paramIndex) override;
 
@@ -92,9 +93,10 @@ private:
     bool ApplyFrequency(int paramIndex, int hz);
     void MarkApplied(int paramIndex);
     void ClearExpiredMessage();
-    void AnalyseSample(double left, double right, bool integrate);
+    // Returns whether the bands took the frame (false while the silence hold lasts).
+    bool AnalyseSample(double left, double right, bool integrate);
     bool IsLoud(double sample) const;
     void AnalyseInRuns(AnalysisPath path, const double* left, const double* right, int frames,
-                       bool integrate, BandLoudness* fullBand);
+                       bool integrate, BandLoudness* fullBand, BlockListener* listener);
     void ShowSilence();
 };

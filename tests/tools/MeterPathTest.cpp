@@ -42,11 +42,11 @@ void ExpectSameReadings(const FileReport& reference, const FileReport& tested, d
         const BandReport& r = reference.bands[b];
         const BandReport& t = tested.bands[b];
         SCOPED_TRACE(r.band);
-        const Reading pairs[][2] = {{r.integrated, t.integrated},
-                                    {r.maxShortTerm, t.maxShortTerm},
-                                    {r.maxMomentary, t.maxMomentary},
-                                    {r.shortTerm, t.shortTerm},
-                                    {r.momentary, t.momentary}};
+        const Reading pairs[][2] = {
+            {r.integrated, t.integrated},     {r.maxShortTerm, t.maxShortTerm},
+            {r.maxMomentary, t.maxMomentary}, {r.shortTerm, t.shortTerm},
+            {r.momentary, t.momentary},       {r.loudnessRange, t.loudnessRange},
+            {r.truePeak, t.truePeak}};
         for (const auto& pair : pairs) {
             ASSERT_EQ(pair[0].has_value(), pair[1].has_value());
             if (pair[0]) {
@@ -65,7 +65,9 @@ TEST(MeterPaths, FullBandAndBandsReadAsTheScalarReference) {
     for (const bool split24dB : {false, true}) {
         SCOPED_TRACE(split24dB ? "24 dB" : "12 dB");
         const FileReport reference = MeasureOnPath(AnalysisPath::Scalar, split24dB);
-        ASSERT_TRUE(reference.bands[3].integrated.has_value());
+        for (const BandReport& band : reference.bands) {
+            ASSERT_TRUE(band.integrated && band.loudnessRange) << band.band;
+        }
         ExpectSameReadings(reference, MeasureOnPath(AnalysisPath::Sse2, split24dB), 0.0);
         if (FastestAnalysisPath() == AnalysisPath::Avx2) {
             ExpectSameReadings(reference, MeasureOnPath(AnalysisPath::Avx2, split24dB), 1e-9);

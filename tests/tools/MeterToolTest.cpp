@@ -247,8 +247,12 @@ TEST_F(MeterTool, SineAtMinus23DbfsReadsAsLibebur128Does) {
         const double reference = Ebur128Integrated(signal);
         EXPECT_NEAR(reference, c.lufs, 0.1);
         EXPECT_NEAR(Number(full, "integrated"), c.lufs, 0.1);
-        EXPECT_NEAR(Number(full, "integrated"), reference, 0.05);
+        EXPECT_NEAR(Number(full, "integrated"), reference, 0.01);
         EXPECT_NEAR(Number(full, "maxMomentary"), c.lufs, 0.1);
+        EXPECT_NEAR(Number(full, "loudnessRange"), 0.0, 0.01);
+        EXPECT_NEAR(Number(full, "samplePeak"), -23.0, 0.01);
+        EXPECT_NEAR(Number(full, "truePeak"), -23.0, 0.01);
+        EXPECT_EQ(rows.at(file.string() + " middle").at("truePeak"), "");
         // 1 kHz lies in the middle band, which reads like the whole within the crossover's
         // ripple.
         EXPECT_NEAR(Number(rows.at(file.string() + " middle"), "integrated"), c.lufs, 0.2);

@@ -13,7 +13,8 @@ import tempfile
 import wave
 
 RATE = 44100
-READINGS = ["integrated", "maxShortTerm", "maxMomentary", "shortTerm", "momentary"]
+READINGS = ["integrated", "maxShortTerm", "maxMomentary", "shortTerm", "momentary",
+            "loudnessRange", "samplePeak", "truePeak"]
 
 
 def write_wav(path, channels, seconds, sample):
@@ -74,6 +75,12 @@ def main():
     check(high["integrated"] is None and high["difference"] is None and high["verdict"] is None,
           "the high band of a bass line has no integrated reading: %r" % high)
     check(isinstance(full["integrated"], float), "the full band is measured")
+    check(isinstance(low["loudnessRange"], float) and isinstance(full["loudnessRange"], float),
+          "loudness range of the bands and of the full band")
+    check(low["samplePeak"] is None and low["truePeak"] is None, "peaks of the full band only")
+    check(abs(full["samplePeak"] - 20 * math.log10(0.3)) < 0.01
+          and full["samplePeak"] <= full["truePeak"] < full["samplePeak"] + 0.1,
+          "sample and true peak of the bass: %r" % full)
     print("JSON report checked")
 
 

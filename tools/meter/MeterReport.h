@@ -31,6 +31,9 @@ struct BandReport {
     Reading momentary;
     Reading target; // none for the full band
     std::optional<Difference> difference;
+    Reading loudnessRange{}; // LU
+    Reading samplePeak{};    // dBFS, full band only
+    Reading truePeak{};      // dBTP, full band only
 };
 
 struct MeterSettings {

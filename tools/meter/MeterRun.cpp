@@ -1,28 +1,50 @@
 #include "meter/MeterRun.h"
 
+#include "meter/PeakMeter.h"
+#include "meter/ProgrammeLoudness.h"
+
 #include <vector>
 
 namespace {
 
-// The meter plug-in measuring, besides its bands, the unsplit signal as ordinary BS.1770 meters
-// do: every frame counts, with no silence hold. The full band rides in the same analysis pass
-// as the bands.
-class FullBandPlugin : public CLS_QUORVEL {
+// The meter plug-in measuring, besides its bands, the unsplit signal as the standard meters do:
+// every frame counts, with no silence hold. The full band's weighting rides in the same
+// analysis pass as the bands; its 100 ms block energies, and those of the bands, are kept for
+// the programme's measurements (the bands' for their loudness range, the silence hold counting
+// as silent blocks).
+class FullBandPlugin : public CLS_QUORVEL, private BlockListener {
 public:
     explicit FullBandPlugin(double sampleRate)
         : CLS_QUORVEL(QuorvelAdapter::HostContext{}), fullBandRate(sampleRate) {
         fullBand.ResetBand();
+        fullProgramme = ProgrammeLoudness(fullBand.BlockLength());
+        for (ProgrammeLoudness& band : bandProgrammes) {
+            band = ProgrammeLoudness(fullBand.BlockLength());
+        }
     }
 
     void ProcessBlock(double** inputs, double** outputs, int frames) override {
-        ProcessBlockWithFullBand(inputs, outputs, frames, &fullBand);
+        ProcessBlockWithFullBand(inputs, outputs, frames, &fullBand, this);
     }
 
-    const BandLoudness& FullBand() const { return fullBand; }
+    const ProgrammeLoudness& FullBand() const { return fullProgramme; }
+    const ProgrammeLoudness& Band(int b) const { return bandProgrammes[b]; }
 
 private:
+    void BandBlockEnded(int band, double energy) override { bandProgrammes[band].AddBlock(energy); }
+    void FullBandBlockEnded(double energy) override { fullProgramme.AddBlock(energy); }
+    void BandsHeld(int frames) override {
+        for (ProgrammeLoudness& band : bandProgrammes) {
+            band.AddSilentFrames(frames);
+        }
+    }
+
     double fullBandRate;
     BandLoudness fullBand{fullBandRate};
+    // Their block length is the full band's, known once it is reset.
+    ProgrammeLoudness fullProgramme{1};
+    ProgrammeLoudness bandProgrammes[bandCount] = {ProgrammeLoudness(1), ProgrammeLoudness(1),
+                                                   ProgrammeLoudness(1)};
 };
 
 Reading AsReading(double lufs) {
@@ -38,6 +60,20 @@ BandReport ReadingsOf(const char* name, const BandLoudness& band, double integra
             AsReading(band.momentaryLufs),
             std::nullopt,
             std::nullopt};
+}
+
+BandReport FullBandReport(const ProgrammeLoudness& full, const PeakMeter& peaks) {
+    return {"full",
+            full.Integrated(),
+            full.MaxShortTerm(),
+            full.MaxMomentary(),
+            full.ShortTerm(),
+            full.Momentary(),
+            std::nullopt,
+            std::nullopt,
+            full.LoudnessRange(),
+            peaks.SamplePeakDb(),
+            peaks.TruePeakDb()};
 }
 
 // The reading that the band's difference readout compares with the target.
@@ -104,9 +140,11 @@ FileReport MeasureSource(const std::string& name, SampleSource& source, const Me
     std::vector<double> left(block), right(block, 0.0), outLeft(block), outRight(block);
     double* inputs[2] = {left.data(), right.data()};
     double* outputs[2] = {outLeft.data(), outRight.data()};
+    PeakMeter peaks(source.SampleRate());
     int64_t measured = 0;
     for (int got; (got = source.Read(left.data(), right.data(), block)) > 0;) {
         plugin->ProcessDouble(inputs, outputs, channels, got);
+        peaks.Add(left.data(), right.data(), got);
         measured += got;
         if (progress && source.Frames() > 0) {
             progress(static_cast<double>(measured) / static_cast<double>(source.Frames()));
@@ -121,9 +159,9 @@ FileReport MeasureSource(const std::string& name, SampleSource& source, const Me
                       {}};
     for (int b = 0; b < CLS_QUORVEL::bandCount; ++b) {
         report.bands[b] = PluginBandReport(*plugin, b);
+        report.bands[b].loudnessRange = plugin->Band(b).LoudnessRange();
     }
-    const BandLoudness& full = plugin->FullBand();
-    report.bands[3] = ReadingsOf("full", full, full.IntegratedLufs());
+    report.bands[3] = FullBandReport(plugin->FullBand(), peaks);
     if (finished) {
         finished(*plugin);
     }

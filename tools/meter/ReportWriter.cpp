@@ -56,6 +56,11 @@ const NamedReading bandReadings[] = {
     {"momentary", &BandReport::momentary},       {"target", &BandReport::target},
 };
 
+// Written after the verdict: the loudness range of every band, the peaks of the full band.
+const NamedReading rangeAndPeaks[] = {{"loudnessRange", &BandReport::loudnessRange},
+                                      {"samplePeak", &BandReport::samplePeak},
+                                      {"truePeak", &BandReport::truePeak}};
+
 Reading DifferenceOf(const BandReport& band) {
     return band.difference ? Reading(band.difference->lu) : std::nullopt;
 }
@@ -72,7 +77,8 @@ struct TextColumn {
 
 const TextColumn textColumns[] = {{"band", 6},        {"integrated", 10}, {"max short", 10},
                                   {"max moment", 10}, {"short-term", 10}, {"momentary", 10},
-                                  {"target", 7},      {"difference", 10}, {"verdict", 0}};
+                                  {"LRA", 6},         {"true peak", 9},   {"target", 7},
+                                  {"difference", 10}, {"verdict", 0}};
 
 std::string TextRow(const std::string (&cells)[std::size(textColumns)]) {
     std::string row;
@@ -95,7 +101,8 @@ std::string TextValue(const Reading& value) {
 
 const char* const csvHeader =
     "file,sampleRate,channels,seconds,freqLow,freqHigh,slope,targetKind,band,integrated,"
-    "maxShortTerm,maxMomentary,shortTerm,momentary,target,difference,verdict\n";
+    "maxShortTerm,maxMomentary,shortTerm,momentary,target,difference,verdict,loudnessRange,"
+    "samplePeak,truePeak\n";
 
 } // namespace
 
@@ -161,12 +168,15 @@ void ReportWriter::AddText(const FileReport& report) {
             TextValue(band.maxMomentary),
             TextValue(band.shortTerm),
             TextValue(band.momentary),
+            TextValue(band.loudnessRange),
+            TextValue(band.truePeak),
             TextValue(band.target),
             band.difference ? DifferenceText(band.difference->lu) : "-",
             VerdictOf(band, "-")};
         out << TextRow(cells);
     }
-    out << "  (loudness in LUFS; \"-\": no reading)\n";
+    out << "  (loudness in LUFS, loudness range (LRA) in LU, true peak in dBTP; \"-\": no "
+           "reading)\n";
 }
 
 void ReportWriter::AddJson(const FileReport& report) {
@@ -187,8 +197,11 @@ void ReportWriter::AddJson(const FileReport& report) {
             out << ", \"" << reading.name << "\": " << ExactOrEmpty(band.*reading.reading, "null");
         }
         out << ", \"difference\": " << ExactOrEmpty(DifferenceOf(band), "null")
-            << ", \"verdict\": " << (band.difference ? JsonString(VerdictOf(band, "")) : "null")
-            << "}";
+            << ", \"verdict\": " << (band.difference ? JsonString(VerdictOf(band, "")) : "null");
+        for (const NamedReading& reading : rangeAndPeaks) {
+            out << ", \"" << reading.name << "\": " << ExactOrEmpty(band.*reading.reading, "null");
+        }
+        out << "}";
     }
     out << "\n    ]\n  }";
 }
@@ -205,6 +218,10 @@ void ReportWriter::AddCsv(const FileReport& report) {
         for (const NamedReading& reading : bandReadings) {
             out << "," << ExactOrEmpty(band.*reading.reading, "");
         }
-        out << "," << ExactOrEmpty(DifferenceOf(band), "") << "," << VerdictOf(band, "") << "\n";
+        out << "," << ExactOrEmpty(DifferenceOf(band), "") << "," << VerdictOf(band, "");
+        for (const NamedReading& reading : rangeAndPeaks) {
+            out << "," << ExactOrEmpty(band.*reading.reading, "");
+        }
+        out << "\n";
     }
 }
