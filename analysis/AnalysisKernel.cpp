@@ -239,7 +239,7 @@ void AnalyseFrames(AnalysisPath path, const AnalysisTargets& targets, const doub
             }
         }
         if (kind.fullBand) {
-            AnalysisAccess::Advance(*targets.fullBand, run, true);
+            AnalysisAccess::Advance(*targets.fullBand, run, false);
         }
         if (targets.listener != nullptr) {
             ReportBlockEnds(*targets.listener, targets.bands, targets.fullBand, run);

@@ -322,7 +322,7 @@ void CLS_QUORVEL::ProcessBlockWithFullBand(double** inputs, double** outputs, in
                 fullBand->BeginSample();
                 fullBand->Weight(Measurable(left), 0);
                 fullBand->Weight(Measurable(right), 1);
-                fullBand->EndSample(true);
+                fullBand->EndSample(false);
             }
             if (listener != nullptr) {
                 ReportBlockEnds(*listener, taken ? bands : nullptr, fullBand, 1);

@@ -341,6 +341,15 @@ std::string MeterUsage() {
                                          : "\n" + std::string(helpColumn, ' ');
         usage += left + row.help + "\n";
     }
+    usage += "\nReadings: the low, middle and high rows are what the plug-in shows (its own "
+             "windows\nand gating). The full row is the unsplit signal as ITU-R BS.1770-4 and EBU "
+             "R128\nmeasure it: momentary 400 ms and short-term 3 s windows every 100 ms, read once"
+             "\nfull; the integrated loudness gated over every 400 ms window; the maxima of both."
+             "\nLoudness range (LRA, EBU Tech 3342, in LU) of every row: the 10th to the 95th\n"
+             "percentile of the gated short-term windows; for the bands, of their crossover "
+             "outputs.\nSample peak (dBFS) and true peak (dBTP, oversampled 4 times below 96 kHz, "
+             "twice\nbelow 192 kHz) of the full row. JSON and CSV name them loudnessRange, samplePeak "
+             "and\ntruePeak; the text report shows LRA and true peak.\n";
     usage += "\nExplicit options override the preset's values. Exit status: 0 when every file "
              "was\nmeasured, 1 when a file could not be read (or the picture not written), 2 for a "
              "usage\nerror.\n";

@@ -25,10 +25,13 @@ private:
     void InterpolateChannel(const double* history, int frames);
 
     int factor;
-    int taps = 0;                     // per phase
-    double phaseGain = 0;             // the greatest sum of a phase's coefficient magnitudes
+    int taps = 0; // per phase
+    // Bounds of every phase's output from a window of samples: at most dcGain times the
+    // largest sample plus slopeGain times the largest step between neighbours.
+    double dcGain = 0.0;
+    double slopeGain = 0.0;
     std::vector<double> coefficients; // per tap, every phase but the first side by side
-    std::vector<double> history[2];   // the last taps - 1 samples, then the new ones
+    std::vector<double> history[2];   // the last taps - 1 samples, then room for the new ones
     double samplePeak = 0.0;
     double truePeak = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "meter/ProgrammeLoudness.h"
 
+#include "analysis/BandLoudness.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,10 +30,11 @@ double GatedMean(const std::vector<double>& windows, double gate) {
 } // namespace
 
 std::optional<double> LoudnessOf(double meanSquare) {
-    if (!(meanSquare > 0.0)) {
+    const double lufs = 10.0 * std::log10(meanSquare) - 0.691;
+    if (!(lufs > BandLoudness::floorLufs)) {
         return std::nullopt;
     }
-    return 10.0 * std::log10(meanSquare) - 0.691;
+    return lufs;
 }
 
 ProgrammeLoudness::ProgrammeLoudness(int blockFrames) : blockFrames(std::max(1, blockFrames)) {}

@@ -9,7 +9,7 @@
 // (absolute gate -70 LUFS, relative gate 10 LU below the mean of the blocks above it); and the
 // loudness range of the short-term windows (absolute gate -70 LUFS, relative gate 20 LU below
 // their mean, the 10th to the 95th percentile). Readings are in LUFS (the range in LU), none
-// where nothing qualified.
+// where nothing qualified or the window is silent.
 class ProgrammeLoudness {
 public:
     static constexpr int momentaryBlocks = 4;
@@ -42,5 +42,6 @@ private:
     std::vector<double> blocks;
 };
 
-// The loudness of a mean square: -0.691 + 10 log10(m); none for 0.
+// The loudness of a mean square: -0.691 + 10 log10(m); none at or below the bands' floor
+// (-160 LUFS), where the filters' decay after the end of a signal lies.
 std::optional<double> LoudnessOf(double meanSquare);
