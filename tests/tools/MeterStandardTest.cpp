@@ -2,6 +2,7 @@
 // reference implementation of the same standard measures, on generated stereo signals.
 #include "meter/DemoProgramme.h"
 #include "meter/MeterRun.h"
+#include "meter/PeakMeter.h"
 
 #include "analysis/BandSplit.h"
 
@@ -224,5 +225,46 @@ TEST(MeterStandard, BandRangesAgreeWithLibebur128OnTheCrossoverOutputs) {
         testing::Test::RecordProperty(report.bands[b].band,
                                       std::to_string(*report.bands[b].loudnessRange - reference));
         EXPECT_FALSE(report.bands[b].truePeak);
+    }
+}
+
+// Oversampled 4 times, twice and not at all, fed in pieces of every size: a quarter-rate sine
+// at 45 degrees in the left channel, bursts of white noise in the right.
+TEST(MeterStandard, TruePeakAgreesWithLibebur128AtEveryRate) {
+    for (const double rate : {44100.0, 96000.0, 192000.0}) {
+        SCOPED_TRACE(rate);
+        const int frames = static_cast<int>(rate);
+        std::vector<double> left(frames), right(frames), interleaved(2 * frames);
+        unsigned noise = 1;
+        for (int n = 0; n < frames; ++n) {
+            left[n] = 0.5 * std::sin(kPi / 2.0 * n + kPi / 4.0);
+            noise = noise * 1664525u + 1013904223u;
+            right[n] = n % 20000 < 2000 ? 0.6 * (noise / 2147483648.0 - 1.0) : 0.0;
+            interleaved[2 * n] = left[n];
+            interleaved[2 * n + 1] = right[n];
+        }
+        PeakMeter meter(rate);
+        const int pieces[] = {1, 7, 4800, 333, 64, 65};
+        for (int at = 0, k = 0; at < frames; ++k) {
+            const int n = std::min(pieces[k % 6], frames - at);
+            meter.Add(&left[at], &right[at], n);
+            at += n;
+        }
+        ebur128_state* state = ebur128_init(2, static_cast<unsigned long>(rate),
+                                            EBUR128_MODE_SAMPLE_PEAK | EBUR128_MODE_TRUE_PEAK);
+        ebur128_add_frames_double(state, interleaved.data(), static_cast<size_t>(frames));
+        double samplePeak = 0.0, truePeak = 0.0;
+        for (unsigned c = 0; c < 2; ++c) {
+            double peak;
+            ebur128_sample_peak(state, c, &peak);
+            samplePeak = std::max(samplePeak, peak);
+            ebur128_true_peak(state, c, &peak);
+            truePeak = std::max(truePeak, peak);
+        }
+        ebur128_destroy(&state);
+        EXPECT_NEAR(*meter.SamplePeakDb(), Db(samplePeak), 1e-9);
+        EXPECT_NEAR(*meter.TruePeakDb(), Db(truePeak), 0.1);
+        testing::Test::RecordProperty(std::to_string(static_cast<int>(rate)) + " TP",
+                                      std::to_string(*meter.TruePeakDb() - Db(truePeak)));
     }
 }
