@@ -17,7 +17,7 @@ CMAKE_COMMON := -DQUORVEL_WERROR=$(WERROR)
 MAKEFLAGS    += --no-print-directory
 
 .PHONY: all native windows sanitize deps test test-native test-windows test-sanitize fuzz demo \
-        resources bench clean
+        resources bench clean package test-package
 
 all: native windows
 
@@ -26,12 +26,12 @@ deps:
 
 native:
 	@cmake -S . -B $(NATIVE) $(CMAKE_COMMON) >/dev/null
-	@cmake --build $(NATIVE) -j $(JOBS)
+	@cmake --build $(NATIVE) -j $(JOBS) $(TARGETS)
 
 windows:
 	@cmake -S . -B $(WINDOWS) $(CMAKE_COMMON) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchain-mingw64.cmake -DQUORVEL_BENCH=OFF >/dev/null
-	@cmake --build $(WINDOWS) -j $(JOBS)
+	@cmake --build $(WINDOWS) -j $(JOBS) $(TARGETS)
 
 # The checking build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, and the
 # libFuzzer targets.
@@ -42,7 +42,8 @@ sanitize:
 
 test: deps
 	@$(MAKE) --no-print-directory native windows sanitize
-	@$(MAKE) --no-print-directory test-native test-windows test-sanitize
+	@$(MAKE) --no-print-directory package
+	@$(MAKE) --no-print-directory test-native test-windows test-sanitize test-package
 
 # The tests labelled window open X11 windows: they follow on a virtual display of their own.
 test-native:
@@ -70,6 +71,18 @@ SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer-suppression
 test-sanitize:
 	@cd $(SANITIZE) && $(SANITIZER_ENV) QUORVEL_FUZZ_SECONDS=$(FUZZ_SECONDS) \
 	  ctest -j $(JOBS) --output-on-failure -E ardour
+
+# The release packages in build/package, made from the optimised (RelWithDebInfo) native and
+# Windows trees: only the deliverables are built for them.
+package: deps
+	@$(MAKE) --no-print-directory native TARGETS="--target Quorvel2 Quorvel3_bundle quorvel-meter"
+	@$(MAKE) --no-print-directory windows TARGETS="--target Quorvel2 Quorvel3_bundle"
+	@scripts/package.sh $(BUILD)
+
+# The packages unpacked and their plug-ins loaded by the host tests of both flavours.
+test-package:
+	@mkdir -p $(WINEPREFIX)
+	@tests/package/check_packages.sh $(BUILD) $(WINE)
 
 # Only the fuzz targets: make fuzz FUZZ_SECONDS=600
 fuzz: deps
@@ -101,4 +114,5 @@ bench: deps
 	@echo "== command-line meters"; python3 bench/compare_meters.py --build $(BUILD)/bench
 
 clean:
-	rm -rf $(NATIVE) $(WINDOWS) $(SANITIZE) $(BUILD)/bench $(BUILD)/plugins $(BUILD)/wineprefix
+	rm -rf $(NATIVE) $(WINDOWS) $(SANITIZE) $(BUILD)/bench $(BUILD)/plugins $(BUILD)/wineprefix \
+	  $(BUILD)/package

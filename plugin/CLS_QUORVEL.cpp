@@ -24,7 +24,7 @@ const EffectConfig CLS_QUORVEL::config = {
     "Quorvel",
     "",
     "Palund",
-    0x11000,
+    QUORVEL_VERSION_CODE,
     0x51763778, // 'Qv7x'
     0x50616c64, // 'Pald'
     0,

@@ -16,7 +16,7 @@ packages=(
   libz-mingw-w64-dev
   wine wine64 xvfb xauth libx11-dev libxtst-dev
   ardour
-  dpkg-dev
+  dpkg-dev lintian help2man zip unzip
 )
 
 sudo_cmd=()

@@ -47,7 +47,7 @@ PClassInfo2 MakeClassInfo(const EffectConfig& plugin) {
     CopyText(info.name, sizeof info.name, plugin.effectName);
     info.classFlags = kSimpleModeSupported;
     CopyText(info.subCategories, sizeof info.subCategories, "Fx");
-    CopyText(info.version, sizeof info.version, "1.1.0");
+    CopyText(info.version, sizeof info.version, QUORVEL_VERSION);
     CopyText(info.sdkVersion, sizeof info.sdkVersion, "VST 3.6.5");
     return info;
 }

@@ -1,4 +1,5 @@
 #include "TestHost.h"
+#include "tests/support/BuiltPath.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,7 +9,7 @@
 TestHost* TestHost::active = nullptr;
 
 const PluginLibrary& Quorvel2Library() {
-    static PluginLibrary library(QUORVEL2_LIBRARY);
+    static PluginLibrary library(BuiltPath("QUORVEL2_LIBRARY", QUORVEL2_LIBRARY));
     return library;
 }
 

@@ -2,6 +2,7 @@
 // points and the interfaces they hand out.
 #include "HostObjects.h"
 #include "LoadedModule.h"
+#include "tests/support/BuiltPath.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ constexpr ParamID highTarget = 4;
 constexpr ParamID targetKind = 5; // choice of three
 constexpr ParamID resetOnPlay = 6;
 constexpr int32 maxBlock = 512;
+
+const char* const modulePath = BuiltPath("QUORVEL3_MODULE", QUORVEL3_MODULE);
+const char* const bundleModulePath = BuiltPath("QUORVEL3_BUNDLE_MODULE", QUORVEL3_BUNDLE_MODULE);
+const char* const moduleInfoPath = BuiltPath("QUORVEL3_MODULE_INFO", QUORVEL3_MODULE_INFO);
 
 std::string Narrow(const TChar* text) {
     std::string narrow;
@@ -88,7 +93,7 @@ class Vst3ModuleTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         module = new LoadedModule;
-        if (module->Open(QUORVEL3_MODULE))
+        if (module->Open(modulePath))
             factory = module->Factory();
     }
     static void TearDownTestSuite() {
@@ -99,7 +104,7 @@ protected:
         factory = nullptr;
     }
 
-    void SetUp() override { ASSERT_NE(factory, nullptr) << "cannot load " << QUORVEL3_MODULE; }
+    void SetUp() override { ASSERT_NE(factory, nullptr) << "cannot load " << modulePath; }
 
     static PClassInfo2 EffectClass() {
         PClassInfo2 info{};
@@ -685,7 +690,7 @@ std::string FileText(const char* path) {
 // without loading it: both must describe the class the factory registers.
 TEST(Vst3Bundle, ModuleInfoDescribesTheBundledModulesClass) {
     LoadedModule bundled;
-    ASSERT_TRUE(bundled.Open(QUORVEL3_BUNDLE_MODULE)) << QUORVEL3_BUNDLE_MODULE;
+    ASSERT_TRUE(bundled.Open(bundleModulePath)) << bundleModulePath;
     IPluginFactory* factory = bundled.Factory();
     ASSERT_NE(factory, nullptr);
     IPluginFactory2* factory2 = nullptr;
@@ -697,8 +702,8 @@ TEST(Vst3Bundle, ModuleInfoDescribesTheBundledModulesClass) {
     factory2->release();
     EXPECT_EQ(factory->release(), 0u);
 
-    const std::string moduleInfo = FileText(QUORVEL3_MODULE_INFO);
-    ASSERT_FALSE(moduleInfo.empty()) << QUORVEL3_MODULE_INFO;
+    const std::string moduleInfo = FileText(moduleInfoPath);
+    ASSERT_FALSE(moduleInfo.empty()) << moduleInfoPath;
     const std::pair<const char*, std::string> fields[] = {{"CID", ClassIdText(info.cid)},
                                                           {"Category", info.category},
                                                           {"Name", info.name},

@@ -25,11 +25,10 @@ int UsageError(const std::string& error) {
     return exitUsageError;
 }
 
-void PrintVersion(const CLS_QUORVEL& plugin) {
-    char pluginVersion[32];
-    plugin.FormatVersion(pluginVersion, sizeof pluginVersion);
-    std::cout << "quorvel-meter " << QUORVEL_VERSION << " (" << plugin.effectName << " plug-in "
-              << pluginVersion << ")\n";
+// The release version, which the meter shares with the plug-in it runs. The plug-in's own
+// formatted version reads its version code in another way (v1.16 for 1.1.0), so it is not shown.
+void PrintVersion() {
+    std::cout << "quorvel-meter " << QUORVEL_VERSION << "\n";
 }
 
 void ListPresets(const CLS_QUORVEL& plugin) {
@@ -109,7 +108,7 @@ int Run(int argc, char** argv) {
     }
     const CLS_QUORVEL probe(QuorvelAdapter::HostContext{});
     if (options.version) {
-        PrintVersion(probe);
+        PrintVersion();
         return 0;
     }
     if (options.listPresets) {
