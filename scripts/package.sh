@@ -26,7 +26,9 @@ version=$(cache_value native CMAKE_PROJECT_VERSION)
   echo "package: build/native and build/windows were configured from different versions" >&2
   exit 1
 }
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)}
+# Every file in the packages is dated at the last commit.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$repo" log -1 --format=%ct 2>/dev/null || date +%s)}
+export SOURCE_DATE_EPOCH
 
 rm -rf "$out"
 mkdir -p "$out/debug/linux" "$out/debug/windows"
@@ -55,9 +57,10 @@ ship windows "$plugins/windows/Quorvel3.vst3" "$windows/single-file/Quorvel3.vst
 ship windows "$plugins/windows/Quorvel2.dll" "$windows/Quorvel2.dll"
 mkdir -p "$windows/Quorvel3.vst3/Contents/x86_64-win"
 cp "$windows/single-file/Quorvel3.vst3" "$windows/Quorvel3.vst3/Contents/x86_64-win/"
-for dest in "$linux" "$windows"; do
-  mkdir -p "$dest/Quorvel3.vst3/Contents/Resources"
-  cp "$build/native/adapters/vst3/moduleinfo.json" "$dest/Quorvel3.vst3/Contents/Resources/"
+for bundle in "$linux:$plugins/linux" "$windows:$plugins/windows/bundle"; do
+  mkdir -p "${bundle%%:*}/Quorvel3.vst3/Contents/Resources"
+  cp "${bundle#*:}/Quorvel3.vst3/Contents/Resources/moduleinfo.json" \
+    "${bundle%%:*}/Quorvel3.vst3/Contents/Resources/"
 done
 
 # The Debian packages behind what the files link: the libraries they load (Linux), the
@@ -86,7 +89,7 @@ windows_packages=$(
       /*) owner "$archive" ;; # the project's own have paths relative to the build tree
     esac
   done | sort -u)
-libpng_source=$(ls -d "$build"/deps/libpng1.6-*/ | sort -V | tail -n 1)
+libpng_source=$(ls -d "$build"/deps/libpng1.6-* | sort -V | tail -n 1)
 
 # notices PACKAGES FILE: each package's Debian copyright file.
 notices() {
@@ -100,7 +103,7 @@ notices() {
       echo
       echo "================================================================================"
       if [ "$pkg" = libpng1.6 ]; then
-        echo "libpng1.6 $(basename "$libpng_source" | sed 's/^libpng1.6-//') (Debian source package)"
+        echo "libpng1.6 ${libpng_source##*/libpng1.6-} (Debian source package)"
         echo "================================================================================"
         cat "$libpng_source/debian/copyright"
       else
@@ -118,7 +121,8 @@ sed -e "s/@VERSION@/$version/g" -e "s/@LIBRARIES@/$libraries/" "$repo/packaging/
   >"$linux/INSTALL.txt"
 cp "$repo/LICENSE" "$linux/LICENSE"
 # Windows readers get CRLF line ends.
-sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$repo/packaging/INSTALL-windows.txt" >"$windows/INSTALL.txt"
+sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$repo/packaging/INSTALL-windows.txt" \
+  >"$windows/INSTALL.txt"
 sed -e 's/$/\r/' "$repo/LICENSE" >"$windows/LICENSE.txt"
 sed -i -e 's/$/\r/' "$windows/THIRD-PARTY-NOTICES.txt"
 
@@ -128,7 +132,7 @@ help2man --no-info --section=1 --name="three-band loudness meter for audio files
 cp "$out/quorvel-meter.1" "$linux/quorvel-meter.1"
 
 # The archives, with fixed owners, order and times.
-(cd "$out/stage" && find "$(basename "$windows")" -print0 | sort -z | xargs -0 touch -h -d "@$SOURCE_DATE_EPOCH" &&
+(cd "$out/stage" && find "$(basename "$windows")" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} + &&
   find "$(basename "$windows")" -type f | sort | zip -q -X "$out/$(basename "$windows").zip" -@)
 tar -C "$out/stage" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
   -czf "$out/$(basename "$linux").tar.gz" "$(basename "$linux")"

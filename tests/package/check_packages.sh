@@ -60,7 +60,9 @@ linux_plugins() {
 # meter FILE: quorvel-meter --version names this version.
 meter() {
   shipped "$1" objdump
-  [ "$("$1" --version 2>&1)" = "quorvel-meter $version" ] || fail "$1 --version: $("$1" --version 2>&1)"
+  local said
+  said=$("$1" --version 2>&1) || true
+  [ "$said" = "quorvel-meter $version" ] || fail "$1 --version says: $said"
 }
 
 # The Linux archive.
@@ -82,7 +84,8 @@ bundle=$windows/Quorvel3.vst3
 module=$bundle/Contents/x86_64-win/Quorvel3.vst3
 shipped "$windows/Quorvel2.dll" $objdump_win 'VSTPluginMain;main'
 shipped "$module" $objdump_win 'GetPluginFactory;InitDll;ExitDll'
-cmp -s "$module" "$windows/single-file/Quorvel3.vst3" || fail "the single-file module differs from the bundle's"
+cmp -s "$module" "$windows/single-file/Quorvel3.vst3" ||
+  fail "the single-file module differs from the bundle's"
 for f in INSTALL.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   [ -s "$windows/$f" ] || fail "$f is missing from the Windows archive"
 done
@@ -90,7 +93,8 @@ wineserver -p 2>/dev/null || true
 run "VST2 host under Wine" env QUORVEL2_LIBRARY="Z:$windows/Quorvel2.dll" \
   "$wine" "$build/windows/tests/vst2/vst2_host_tests.exe"
 run "VST3 host under Wine" env QUORVEL3_MODULE="Z:$windows/single-file/Quorvel3.vst3" \
-  QUORVEL3_BUNDLE_MODULE="Z:$module" QUORVEL3_MODULE_INFO="Z:$bundle/Contents/Resources/moduleinfo.json" \
+  QUORVEL3_BUNDLE_MODULE="Z:$module" \
+  QUORVEL3_MODULE_INFO="Z:$bundle/Contents/Resources/moduleinfo.json" \
   "$wine" "$build/windows/tests/vst3/vst3_host_tests.exe"
 wineserver -k 2>/dev/null || true
 
@@ -108,4 +112,5 @@ if [ $failures -gt 0 ]; then
   echo "package check: $failures failures" >&2
   exit 1
 fi
-ls -l "$out"/*.zip "$out"/*.tar.gz "$out"/*.deb | awk '{print "package check: passed", $9, $5, "bytes"}'
+ls -l "$out"/*.zip "$out"/*.tar.gz "$out"/*.deb |
+  awk '{print "package check: passed", $9, $5, "bytes"}'
