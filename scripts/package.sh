@@ -69,9 +69,12 @@ done
 # owner FILE: the package that installed FILE, under the name given or the real one (whose
 # /usr/lib may be the /lib the package names).
 owner() {
-  local real
+  local real package
   real=$(readlink -f "$1")
-  { dpkg -S "$1" || dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null | sed 's/:.*//'
+  package=$({ dpkg -S "$1" || dpkg -S "$real" || dpkg -S "${real#/usr}"; } 2>/dev/null |
+    sed -n '1s/:.*//p')
+  [ -n "$package" ] || { echo "package: no Debian package installed $1" >&2; return 1; }
+  echo "$package"
 }
 linux_packages=$(
   for f in "$linux/Quorvel2.so" "$linux/Quorvel3.vst3/Contents/x86_64-linux/Quorvel3.so" \
@@ -80,13 +83,13 @@ linux_packages=$(
     ldd "$f" | while read -r name arrow path _; do
       if [ "$arrow" = "=>" ] && grep -qxF "$name" <<<"$needed"; then echo "$path"; fi
     done
-  done | sort -u | while read -r lib; do owner "$lib"; done | sort -u)
+  done | sort -u | while read -r lib; do owner "$lib" || exit 1; done | sort -u)
 windows_packages=$(
   sed -n 's/^\([^ (]*\.a\)(.*/\1/p' "$build/windows/adapters/vst2/Quorvel2.link.map" \
     "$build/windows/adapters/vst3/Quorvel3.link.map" | sort -u | while read -r archive; do
     case $archive in
       */libquorvel_libpng.a) echo libpng1.6 ;;
-      /*) owner "$archive" ;; # the project's own have paths relative to the build tree
+      /*) owner "$archive" || exit 1 ;; # the project's own are relative to the build tree
     esac
   done | sort -u)
 libpng_source=$(ls -d "$build"/deps/libpng1.6-* | sort -V | tail -n 1)
