@@ -327,7 +327,7 @@ std::string ResolveAgainstPlugin(const IEffectBase& plugin, MeterOptions& option
 
 std::string MeterUsage() {
     std::string usage = "Usage: quorvel-meter [OPTIONS] FILE...\n"
-                        "       quorvel-meter --demo\n"
+                        "  or:  quorvel-meter --demo\n"
                         "Measures audio files (WAV, AIFF, FLAC, Ogg Vorbis; mono or stereo) "
                         "with the Quorvel\nthree-band loudness meter and reports what it shows, "
                         "with the full-band loudness.\n\nOptions:\n";
