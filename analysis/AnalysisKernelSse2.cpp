@@ -85,14 +85,197 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two)
     s.accumulator = _mm_add_pd(s.accumulator, _mm_mul_pd(y, y));
 }
 
-template <bool bands, bool fullBand, bool split24dB>
-void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
+// The 24 dB slope. Sixteen registers hold neither the crossover's four sections together with
+// the weighting of the bands, nor the weighting of three bands at once: a chunk of frames goes
+// through the crossover, then through the shelving stage of every chain, then through the
+// high-pass stage, each pass a function of its own with its state in registers. A chunk is
+// `splitStride` doubles per frame: low, middle, high band (and the full band's input) as
+// left/right pairs.
+constexpr int splitChunk = 128;
+
+template <bool fullBand> constexpr int splitStride = fullBand ? 8 : 6;
+
+inline __m128d MeasurableFrame(const double* left, const double* right, __m128d signBit,
+                               __m128d measurable) {
+    const __m128d x = _mm_loadh_pd(_mm_load_sd(left), right);
+    // Samples beyond the measurable range (NaN, infinity) are measured as silence, by the full
+    // band as by the bands.
+    const __m128d magnitude = _mm_andnot_pd(signBit, x);
+    return _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
+}
+
+// The crossover over count >= 1 frames into `split`. Stage 1 runs a frame ahead of stage 2, so
+// that the four sections of an iteration do not wait on each other, and their operations are
+// interleaved: each operation comes in the order of the per-sample code.
+template <bool fullBand>
+__attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, const double* right,
+                                          int count, double* split) {
+    constexpr int stride = splitStride<fullBand>;
     const SectionCoefficients lowK = LoadSectionCoefficients(l, 0);
     const SectionCoefficients highK = LoadSectionCoefficients(l, 2);
     Section low1{_mm_loadu_pd(l.stage1S1), _mm_loadu_pd(l.stage1S2)};
     Section high1{_mm_loadu_pd(l.stage1S1 + 2), _mm_loadu_pd(l.stage1S2 + 2)};
     Section low2{_mm_loadu_pd(l.stage2S1), _mm_loadu_pd(l.stage2S2)};
     Section high2{_mm_loadu_pd(l.stage2S1 + 2), _mm_loadu_pd(l.stage2S2 + 2)};
+    const __m128d upperLimit = _mm_set1_pd(l.crossLimit);
+    const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
+    const __m128d measurable = _mm_set1_pd(l.measurableLimit);
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d two = _mm_set1_pd(2.0);
+
+    const auto store = [&](int i, __m128d xm, __m128d low, __m128d high) {
+        double* out = split + stride * i;
+        _mm_store_pd(out, low);
+        _mm_store_pd(out + 2, _mm_sub_pd(_mm_sub_pd(xm, low), high));
+        _mm_store_pd(out + 4, high);
+        if (fullBand) {
+            _mm_store_pd(out + 6, xm);
+        }
+    };
+
+    __m128d xm = MeasurableFrame(left, right, signBit, measurable);
+    __m128d lowIn = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
+    __m128d highIn = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
+    for (int i = 0; i + 1 < count; ++i) {
+        // Stage 1 of frame i + 1 (A low, B high), stage 2 of frame i (C low, D high).
+        const __m128d xmNext = MeasurableFrame(left + i + 1, right + i + 1, signBit, measurable);
+        const __m128d uA = _mm_mul_pd(lowK.gain, xmNext);
+        const __m128d uB = _mm_mul_pd(highK.gain, xmNext);
+        const __m128d uC = _mm_mul_pd(lowK.gain, lowIn);
+        const __m128d uD = _mm_mul_pd(highK.gain, highIn);
+        const __m128d yA = _mm_add_pd(uA, low1.s1);
+        const __m128d yB = _mm_add_pd(uB, high1.s1);
+        const __m128d yC = _mm_add_pd(uC, low2.s1);
+        const __m128d yD = _mm_add_pd(uD, high2.s1);
+        const __m128d tA = _mm_add_pd(_mm_mul_pd(two, uA), low1.s2);
+        const __m128d tB = _mm_sub_pd(high1.s2, _mm_mul_pd(two, uB));
+        const __m128d tC = _mm_add_pd(_mm_mul_pd(two, uC), low2.s2);
+        const __m128d tD = _mm_sub_pd(high2.s2, _mm_mul_pd(two, uD));
+        const __m128d sA = _mm_sub_pd(tA, _mm_mul_pd(lowK.a1, yA));
+        const __m128d sB = _mm_sub_pd(tB, _mm_mul_pd(highK.a1, yB));
+        const __m128d sC = _mm_sub_pd(tC, _mm_mul_pd(lowK.a1, yC));
+        const __m128d sD = _mm_sub_pd(tD, _mm_mul_pd(highK.a1, yD));
+        low1.s2 = _mm_sub_pd(uA, _mm_mul_pd(lowK.a2, yA));
+        high1.s2 = _mm_sub_pd(uB, _mm_mul_pd(highK.a2, yB));
+        low2.s2 = _mm_sub_pd(uC, _mm_mul_pd(lowK.a2, yC));
+        high2.s2 = _mm_sub_pd(uD, _mm_mul_pd(highK.a2, yD));
+        low1.s1 = _mm_min_pd(_mm_max_pd(sA, lowerLimit), upperLimit);
+        high1.s1 = _mm_min_pd(_mm_max_pd(sB, lowerLimit), upperLimit);
+        low2.s1 = _mm_min_pd(_mm_max_pd(sC, lowerLimit), upperLimit);
+        high2.s1 = _mm_min_pd(_mm_max_pd(sD, lowerLimit), upperLimit);
+        store(i, xm, yC, yD);
+        xm = xmNext;
+        lowIn = yA;
+        highIn = yB;
+    }
+    const __m128d low = Step<true>(lowK, low2, lowIn, lowerLimit, upperLimit, two);
+    const __m128d high = Step<false>(highK, high2, highIn, lowerLimit, upperLimit, two);
+    store(count - 1, xm, low, high);
+
+    _mm_storeu_pd(l.stage1S1, low1.s1);
+    _mm_storeu_pd(l.stage1S2, low1.s2);
+    _mm_storeu_pd(l.stage1S1 + 2, high1.s1);
+    _mm_storeu_pd(l.stage1S2 + 2, high1.s2);
+    _mm_storeu_pd(l.stage2S1, low2.s1);
+    _mm_storeu_pd(l.stage2S2, low2.s2);
+    _mm_storeu_pd(l.stage2S1 + 2, high2.s1);
+    _mm_storeu_pd(l.stage2S2 + 2, high2.s2);
+}
+
+// The shelving stage of a chain: returns its output, t.
+inline __m128d Shelf(const ChainCoefficients& k, Chain& s, __m128d x) {
+    const __m128d shelfZ0 = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(k.shelfA1, s.shelfZ1)),
+                                       _mm_mul_pd(k.shelfA2, s.shelfZ2));
+    const __m128d t =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(k.shelfB1, s.shelfZ1), _mm_mul_pd(k.shelfB0, shelfZ0)),
+                   _mm_mul_pd(k.shelfB2, s.shelfZ2));
+    s.shelfZ2 = s.shelfZ1;
+    s.shelfZ1 = shelfZ0;
+    return t;
+}
+
+// The high-pass stage of a chain, its square summed into the block.
+inline void HighPass(const ChainCoefficients& k, Chain& s, __m128d t, __m128d two) {
+    const __m128d highPassZ0 = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(k.highPassA1, s.highPassZ1)),
+                                          _mm_mul_pd(k.highPassA2, s.highPassZ2));
+    // (-2 z1 + z0) + z2, exactly.
+    const __m128d y =
+        _mm_add_pd(_mm_sub_pd(highPassZ0, _mm_mul_pd(two, s.highPassZ1)), s.highPassZ2);
+    s.highPassZ2 = s.highPassZ1;
+    s.highPassZ1 = highPassZ0;
+    s.accumulator = _mm_add_pd(s.accumulator, _mm_mul_pd(y, y));
+}
+
+// The shelving stage of every chain over a chunk, in place.
+template <bool fullBand>
+__attribute__((noinline)) void ShelfChunk(AnalysisLanes& l, int count, double* split) {
+    constexpr int stride = splitStride<fullBand>;
+    const ChainCoefficients lowW = LoadChainCoefficients(l, 0);
+    const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
+    const ChainCoefficients highW = LoadChainCoefficients(l, 4);
+    const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
+    Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
+          full = LoadChain(l, 6);
+    for (int i = 0; i < count; ++i) {
+        double* x = split + stride * i;
+        _mm_store_pd(x, Shelf(lowW, low, _mm_load_pd(x)));
+        _mm_store_pd(x + 2, Shelf(middleW, middle, _mm_load_pd(x + 2)));
+        _mm_store_pd(x + 4, Shelf(highW, high, _mm_load_pd(x + 4)));
+        if (fullBand) {
+            _mm_store_pd(x + 6, Shelf(fullW, full, _mm_load_pd(x + 6)));
+        }
+    }
+    StoreChain(l, 0, low);
+    StoreChain(l, 2, middle);
+    StoreChain(l, 4, high);
+    StoreChain(l, 6, full);
+}
+
+// The high-pass stage of every chain over a chunk, summing the squares.
+template <bool fullBand>
+__attribute__((noinline)) void HighPassChunk(AnalysisLanes& l, int count, const double* split) {
+    constexpr int stride = splitStride<fullBand>;
+    const ChainCoefficients lowW = LoadChainCoefficients(l, 0);
+    const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
+    const ChainCoefficients highW = LoadChainCoefficients(l, 4);
+    const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
+    const __m128d two = _mm_set1_pd(2.0);
+    Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
+          full = LoadChain(l, 6);
+    for (int i = 0; i < count; ++i) {
+        const double* t = split + stride * i;
+        HighPass(lowW, low, _mm_load_pd(t), two);
+        HighPass(middleW, middle, _mm_load_pd(t + 2), two);
+        HighPass(highW, high, _mm_load_pd(t + 4), two);
+        if (fullBand) {
+            HighPass(fullW, full, _mm_load_pd(t + 6), two);
+        }
+    }
+    StoreChain(l, 0, low);
+    StoreChain(l, 2, middle);
+    StoreChain(l, 4, high);
+    StoreChain(l, 6, full);
+}
+
+template <bool fullBand>
+void RunSplit24(AnalysisLanes& l, const double* left, const double* right, int n) {
+    alignas(16) double split[splitChunk * splitStride<fullBand>];
+    for (int start = 0; start < n; start += splitChunk) {
+        const int count = n - start < splitChunk ? n - start : splitChunk;
+        SplitChunk<fullBand>(l, left + start, right + start, count, split);
+        ShelfChunk<fullBand>(l, count, split);
+        HighPassChunk<fullBand>(l, count, split);
+    }
+}
+
+// The 12 dB slope, and the full band alone: one pass keeps the crossover's recursion busy with
+// the bands' work.
+template <bool bands, bool fullBand>
+void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
+    const SectionCoefficients lowK = LoadSectionCoefficients(l, 0);
+    const SectionCoefficients highK = LoadSectionCoefficients(l, 2);
+    Section low1{_mm_loadu_pd(l.stage1S1), _mm_loadu_pd(l.stage1S2)};
+    Section high1{_mm_loadu_pd(l.stage1S1 + 2), _mm_loadu_pd(l.stage1S2 + 2)};
     const __m128d upperLimit = _mm_set1_pd(l.crossLimit);
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
@@ -106,61 +289,18 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
           full = LoadChain(l, 6);
 
-    if (split24dB && bands) {
-        // At 24 dB sixteen registers do not hold the state of the crossover and of all bands: a
-        // chunk of frames goes through the crossover first, then through the weighting of the
-        // bands. At 12 dB one pass keeps the crossover's recursion busy with the bands' work.
-        constexpr int chunk = 64;
-        alignas(16) double split[chunk][6];
-        for (int start = 0; start < n; start += chunk) {
-            const int count = n - start < chunk ? n - start : chunk;
-            const double* chunkLeft = left + start;
-            const double* chunkRight = right + start;
-            for (int i = 0; i < count; ++i) {
-                const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
-                const __m128d magnitude = _mm_andnot_pd(signBit, x);
-                const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-                __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
-                __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
-                lowBand = Step<true>(lowK, low2, lowBand, lowerLimit, upperLimit, two);
-                highBand = Step<false>(highK, high2, highBand, lowerLimit, upperLimit, two);
-                _mm_store_pd(split[i], lowBand);
-                _mm_store_pd(split[i] + 2, _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand));
-                _mm_store_pd(split[i] + 4, highBand);
-            }
-            for (int i = 0; i < count; ++i) {
-                Weight(lowW, low, _mm_load_pd(split[i]), two);
-                Weight(middleW, middle, _mm_load_pd(split[i] + 2), two);
-                Weight(highW, high, _mm_load_pd(split[i] + 4), two);
-                if (fullBand) {
-                    const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
-                    const __m128d magnitude = _mm_andnot_pd(signBit, x);
-                    Weight(fullW, full, _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable)), two);
-                }
-            }
+    for (int i = 0; i < n; ++i) {
+        const __m128d xm = MeasurableFrame(left + i, right + i, signBit, measurable);
+        if (bands) {
+            const __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
+            const __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
+            const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
+            Weight(lowW, low, lowBand, two);
+            Weight(middleW, middle, middleBand, two);
+            Weight(highW, high, highBand, two);
         }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
-            // Samples beyond the measurable range (NaN, infinity) are measured as silence, by
-            // the full band as by the bands.
-            const __m128d magnitude = _mm_andnot_pd(signBit, x);
-            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-            if (bands) {
-                __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
-                __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
-                if (split24dB) {
-                    lowBand = Step<true>(lowK, low2, lowBand, lowerLimit, upperLimit, two);
-                    highBand = Step<false>(highK, high2, highBand, lowerLimit, upperLimit, two);
-                }
-                const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-                Weight(lowW, low, lowBand, two);
-                Weight(middleW, middle, middleBand, two);
-                Weight(highW, high, highBand, two);
-            }
-            if (fullBand) {
-                Weight(fullW, full, xm, two);
-            }
+        if (fullBand) {
+            Weight(fullW, full, xm, two);
         }
     }
 
@@ -168,10 +308,6 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     _mm_storeu_pd(l.stage1S2, low1.s2);
     _mm_storeu_pd(l.stage1S1 + 2, high1.s1);
     _mm_storeu_pd(l.stage1S2 + 2, high1.s2);
-    _mm_storeu_pd(l.stage2S1, low2.s1);
-    _mm_storeu_pd(l.stage2S2, low2.s2);
-    _mm_storeu_pd(l.stage2S1 + 2, high2.s1);
-    _mm_storeu_pd(l.stage2S2 + 2, high2.s2);
     StoreChain(l, 0, low);
     StoreChain(l, 2, middle);
     StoreChain(l, 4, high);
@@ -184,13 +320,11 @@ void RunLanesSse2(AnalysisLanes& lanes, AnalysisRunKind kind, const double* left
                   const double* right, int n) {
     if (kind.bands) {
         if (kind.fullBand) {
-            (kind.split24dB ? Run<true, true, true> : Run<true, true, false>)(lanes, left, right,
-                                                                              n);
+            (kind.split24dB ? RunSplit24<true> : Run<true, true>)(lanes, left, right, n);
         } else {
-            (kind.split24dB ? Run<true, false, true> : Run<true, false, false>)(lanes, left, right,
-                                                                                n);
+            (kind.split24dB ? RunSplit24<false> : Run<true, false>)(lanes, left, right, n);
         }
     } else if (kind.fullBand) {
-        Run<false, true, false>(lanes, left, right, n);
+        Run<false, true>(lanes, left, right, n);
     }
 }
