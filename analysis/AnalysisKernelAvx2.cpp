@@ -101,48 +101,62 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     Chain lowMiddle = LoadChain(l, 0), highFull = LoadChain(l, 4);
 
     // Sixteen registers do not hold the state of the crossover and of both weighting registers:
-    // a chunk of frames goes through the crossover and the high and full band first, then
-    // through the low and middle band, each pass with its state in registers.
-    constexpr int chunk = 64;
-    alignas(32) double lowMiddleIn[chunk][4];
+    // a chunk of frames goes through the crossover first, then through the weighting of all
+    // lanes, each pass with its state in registers.
+    constexpr int chunk = 128;
+    // Per frame the inputs of the weighting lanes: low and middle band, high band and full band.
+    alignas(32) double weightIn[chunk][8];
     for (int start = 0; start < n; start += chunk) {
         const int count = n - start < chunk ? n - start : chunk;
         const double* chunkLeft = left + start;
         const double* chunkRight = right + start;
-
-        // One frame through the crossover and the high and full band.
-        const auto frame = [&](int i) {
+        const auto measurableAt = [&](int i) {
             const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
             // Samples beyond the measurable range (NaN, infinity) are measured as silence, by
             // the full band as by the bands.
             const __m128d magnitude = _mm_andnot_pd(signBit, x);
-            const __m128d xm = _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-            __m256d highFullIn;
-            if (bands) {
-                const __m256d x4 = _mm256_insertf128_pd(_mm256_castpd128_pd256(xm), xm, 1);
-                __m256d split = Step(crossK, stage1, x4, lowerLimit, upperLimit);
-                if (split24dB) {
-                    split = Step(crossK, stage2, split, lowerLimit, upperLimit);
-                }
-                const __m128d lowBand = _mm256_castpd256_pd128(split);
-                const __m128d highBand = _mm256_extractf128_pd(split, 1);
-                const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-                _mm256_store_pd(lowMiddleIn[i], _mm256_insertf128_pd(split, middleBand, 1));
-                // Without a full band its lanes take silence and stay exactly 0.
-                highFullIn = fullBand
-                                 ? _mm256_insertf128_pd(_mm256_castpd128_pd256(highBand), xm, 1)
-                                 : _mm256_permute2f128_pd(split, split, 0x81);
-            } else {
-                highFullIn = _mm256_insertf128_pd(_mm256_setzero_pd(), xm, 1);
-            }
-            Weight(highFullW, highFull, highFullIn);
+            return _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
         };
-        for (int i = 0; i < count; ++i) {
-            frame(i);
-        }
-        if (bands) {
+        const auto store = [&](int i, __m128d xm, __m256d split) {
+            const __m128d lowBand = _mm256_castpd256_pd128(split);
+            const __m128d highBand = _mm256_extractf128_pd(split, 1);
+            _mm_store_pd(weightIn[i], lowBand);
+            _mm_store_pd(weightIn[i] + 2, _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand));
+            _mm_store_pd(weightIn[i] + 4, highBand);
+            // Without a full band its lanes take silence and stay exactly 0.
+            _mm_store_pd(weightIn[i] + 6, fullBand ? xm : _mm_setzero_pd());
+        };
+        const auto both = [](__m128d x) {
+            return _mm256_insertf128_pd(_mm256_castpd128_pd256(x), x, 1);
+        };
+        if (!bands) {
             for (int i = 0; i < count; ++i) {
-                Weight(lowMiddleW, lowMiddle, _mm256_load_pd(lowMiddleIn[i]));
+                _mm_store_pd(weightIn[i] + 4, _mm_setzero_pd());
+                _mm_store_pd(weightIn[i] + 6, measurableAt(i));
+            }
+        } else if (!split24dB) {
+            for (int i = 0; i < count; ++i) {
+                const __m128d xm = measurableAt(i);
+                store(i, xm, Step(crossK, stage1, both(xm), lowerLimit, upperLimit));
+            }
+        } else {
+            // Stage 1 runs a frame ahead of stage 2, so that the two do not wait on each other.
+            __m128d xm = measurableAt(0);
+            __m256d split1 = Step(crossK, stage1, both(xm), lowerLimit, upperLimit);
+            for (int i = 0; i + 1 < count; ++i) {
+                const __m128d xmNext = measurableAt(i + 1);
+                const __m256d split1Next =
+                    Step(crossK, stage1, both(xmNext), lowerLimit, upperLimit);
+                store(i, xm, Step(crossK, stage2, split1, lowerLimit, upperLimit));
+                xm = xmNext;
+                split1 = split1Next;
+            }
+            store(count - 1, xm, Step(crossK, stage2, split1, lowerLimit, upperLimit));
+        }
+        for (int i = 0; i < count; ++i) {
+            Weight(highFullW, highFull, _mm256_load_pd(weightIn[i] + 4));
+            if (bands) {
+                Weight(lowMiddleW, lowMiddle, _mm256_load_pd(weightIn[i]));
             }
         }
     }

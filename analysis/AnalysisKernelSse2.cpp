@@ -121,7 +121,10 @@ __attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, 
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d two = _mm_set1_pd(2.0);
+    // Hidden from the compiler, which would otherwise form 2u as u + u: the same exact result,
+    // but on the adders, which the clamps already keep busy.
+    __m128d two = _mm_set1_pd(2.0);
+    asm("" : "+x"(two));
 
     const auto store = [&](int i, __m128d xm, __m128d low, __m128d high) {
         double* out = split + stride * i;
