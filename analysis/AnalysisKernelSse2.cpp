@@ -66,8 +66,8 @@ inline __m128d Step(const SectionCoefficients& k, Section& s, __m128d x, __m128d
     return y;
 }
 
-// Both K-weighting stages in direct form II, the square summed into the block.
-inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two) {
+// The shelving stage of a chain: returns its output, t.
+inline __m128d Shelf(const ChainCoefficients& k, Chain& s, __m128d x) {
     const __m128d shelfZ0 = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(k.shelfA1, s.shelfZ1)),
                                        _mm_mul_pd(k.shelfA2, s.shelfZ2));
     const __m128d t =
@@ -75,6 +75,11 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two)
                    _mm_mul_pd(k.shelfB2, s.shelfZ2));
     s.shelfZ2 = s.shelfZ1;
     s.shelfZ1 = shelfZ0;
+    return t;
+}
+
+// The high-pass stage of a chain, its square summed into the block.
+inline void HighPass(const ChainCoefficients& k, Chain& s, __m128d t, __m128d two) {
     const __m128d highPassZ0 = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(k.highPassA1, s.highPassZ1)),
                                           _mm_mul_pd(k.highPassA2, s.highPassZ2));
     // (-2 z1 + z0) + z2, exactly.
@@ -83,6 +88,11 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two)
     s.highPassZ2 = s.highPassZ1;
     s.highPassZ1 = highPassZ0;
     s.accumulator = _mm_add_pd(s.accumulator, _mm_mul_pd(y, y));
+}
+
+// Both K-weighting stages in direct form II, the square summed into the block.
+inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two) {
+    HighPass(k, s, Shelf(k, s, x), two);
 }
 
 // The 24 dB slope. Sixteen registers hold neither the crossover's four sections together with
@@ -183,30 +193,6 @@ __attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, 
     _mm_storeu_pd(l.stage2S2, low2.s2);
     _mm_storeu_pd(l.stage2S1 + 2, high2.s1);
     _mm_storeu_pd(l.stage2S2 + 2, high2.s2);
-}
-
-// The shelving stage of a chain: returns its output, t.
-inline __m128d Shelf(const ChainCoefficients& k, Chain& s, __m128d x) {
-    const __m128d shelfZ0 = _mm_sub_pd(_mm_sub_pd(x, _mm_mul_pd(k.shelfA1, s.shelfZ1)),
-                                       _mm_mul_pd(k.shelfA2, s.shelfZ2));
-    const __m128d t =
-        _mm_add_pd(_mm_add_pd(_mm_mul_pd(k.shelfB1, s.shelfZ1), _mm_mul_pd(k.shelfB0, shelfZ0)),
-                   _mm_mul_pd(k.shelfB2, s.shelfZ2));
-    s.shelfZ2 = s.shelfZ1;
-    s.shelfZ1 = shelfZ0;
-    return t;
-}
-
-// The high-pass stage of a chain, its square summed into the block.
-inline void HighPass(const ChainCoefficients& k, Chain& s, __m128d t, __m128d two) {
-    const __m128d highPassZ0 = _mm_sub_pd(_mm_sub_pd(t, _mm_mul_pd(k.highPassA1, s.highPassZ1)),
-                                          _mm_mul_pd(k.highPassA2, s.highPassZ2));
-    // (-2 z1 + z0) + z2, exactly.
-    const __m128d y =
-        _mm_add_pd(_mm_sub_pd(highPassZ0, _mm_mul_pd(two, s.highPassZ1)), s.highPassZ2);
-    s.highPassZ2 = s.highPassZ1;
-    s.highPassZ1 = highPassZ0;
-    s.accumulator = _mm_add_pd(s.accumulator, _mm_mul_pd(y, y));
 }
 
 // The shelving stage of every chain over a chunk, in place.
