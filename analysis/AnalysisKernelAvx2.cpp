@@ -103,7 +103,7 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     // Sixteen registers do not hold the state of the crossover and of both weighting registers:
     // a chunk of frames goes through the crossover first, then through the weighting of all
     // lanes, each pass with its state in registers.
-    constexpr int chunk = 128;
+    constexpr int chunk = 64;
     // Per frame the inputs of the weighting lanes: low and middle band, high band and full band.
     alignas(32) double weightIn[chunk][8];
     for (int start = 0; start < n; start += chunk) {

@@ -101,7 +101,7 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two)
 // high-pass stage, each pass a function of its own with its state in registers. A chunk is
 // `splitStride` doubles per frame: low, middle, high band (and the full band's input) as
 // left/right pairs.
-constexpr int splitChunk = 128;
+constexpr int splitChunk = 64;
 
 template <bool fullBand> constexpr int splitStride = fullBand ? 8 : 6;
 
