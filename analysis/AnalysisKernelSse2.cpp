@@ -50,6 +50,58 @@ void StoreChain(AnalysisLanes& l, int lane, const Chain& chain) {
     _mm_storeu_pd(l.accumulator + lane, chain.accumulator);
 }
 
+// The crossover's coefficients and the state of its four sections, stage 1 and 2 of the low-
+// and the high-pass, held in registers while a pass runs.
+struct Crossover {
+    SectionCoefficients lowK, highK;
+    Section low1, high1, low2, high2;
+};
+
+Crossover LoadCrossover(const AnalysisLanes& l) {
+    return {LoadSectionCoefficients(l, 0),
+            LoadSectionCoefficients(l, 2),
+            {_mm_loadu_pd(l.stage1S1), _mm_loadu_pd(l.stage1S2)},
+            {_mm_loadu_pd(l.stage1S1 + 2), _mm_loadu_pd(l.stage1S2 + 2)},
+            {_mm_loadu_pd(l.stage2S1), _mm_loadu_pd(l.stage2S2)},
+            {_mm_loadu_pd(l.stage2S1 + 2), _mm_loadu_pd(l.stage2S2 + 2)}};
+}
+
+void StoreCrossover(AnalysisLanes& l, const Crossover& c) {
+    _mm_storeu_pd(l.stage1S1, c.low1.s1);
+    _mm_storeu_pd(l.stage1S2, c.low1.s2);
+    _mm_storeu_pd(l.stage1S1 + 2, c.high1.s1);
+    _mm_storeu_pd(l.stage1S2 + 2, c.high1.s2);
+    _mm_storeu_pd(l.stage2S1, c.low2.s1);
+    _mm_storeu_pd(l.stage2S2, c.low2.s2);
+    _mm_storeu_pd(l.stage2S1 + 2, c.high2.s1);
+    _mm_storeu_pd(l.stage2S2 + 2, c.high2.s2);
+}
+
+// The four weighting chains (low, middle, high band, full band), held in registers while a
+// pass runs.
+struct Weighting {
+    ChainCoefficients lowW, middleW, highW, fullW;
+    Chain low, middle, high, full;
+};
+
+Weighting LoadWeighting(const AnalysisLanes& l) {
+    return {LoadChainCoefficients(l, 0),
+            LoadChainCoefficients(l, 2),
+            LoadChainCoefficients(l, 4),
+            LoadChainCoefficients(l, 6),
+            LoadChain(l, 0),
+            LoadChain(l, 2),
+            LoadChain(l, 4),
+            LoadChain(l, 6)};
+}
+
+void StoreWeighting(AnalysisLanes& l, const Weighting& w) {
+    StoreChain(l, 0, w.low);
+    StoreChain(l, 2, w.middle);
+    StoreChain(l, 4, w.high);
+    StoreChain(l, 6, w.full);
+}
+
 // One crossover section, transposed direct form II: u = g x; y = u + s1;
 // s1 = (+-2u + s2) - a1 y, clamped; s2 = u - a2 y.
 template <bool lowPass>
@@ -121,12 +173,7 @@ template <bool fullBand>
 __attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, const double* right,
                                           int count, double* split) {
     constexpr int stride = splitStride<fullBand>;
-    const SectionCoefficients lowK = LoadSectionCoefficients(l, 0);
-    const SectionCoefficients highK = LoadSectionCoefficients(l, 2);
-    Section low1{_mm_loadu_pd(l.stage1S1), _mm_loadu_pd(l.stage1S2)};
-    Section high1{_mm_loadu_pd(l.stage1S1 + 2), _mm_loadu_pd(l.stage1S2 + 2)};
-    Section low2{_mm_loadu_pd(l.stage2S1), _mm_loadu_pd(l.stage2S2)};
-    Section high2{_mm_loadu_pd(l.stage2S1 + 2), _mm_loadu_pd(l.stage2S2 + 2)};
+    Crossover c = LoadCrossover(l);
     const __m128d upperLimit = _mm_set1_pd(l.crossLimit);
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
@@ -147,77 +194,62 @@ __attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, 
     };
 
     __m128d xm = MeasurableFrame(left, right, signBit, measurable);
-    __m128d lowIn = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
-    __m128d highIn = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
+    __m128d lowIn = Step<true>(c.lowK, c.low1, xm, lowerLimit, upperLimit, two);
+    __m128d highIn = Step<false>(c.highK, c.high1, xm, lowerLimit, upperLimit, two);
     for (int i = 0; i + 1 < count; ++i) {
         // Stage 1 of frame i + 1 (A low, B high), stage 2 of frame i (C low, D high).
         const __m128d xmNext = MeasurableFrame(left + i + 1, right + i + 1, signBit, measurable);
-        const __m128d uA = _mm_mul_pd(lowK.gain, xmNext);
-        const __m128d uB = _mm_mul_pd(highK.gain, xmNext);
-        const __m128d uC = _mm_mul_pd(lowK.gain, lowIn);
-        const __m128d uD = _mm_mul_pd(highK.gain, highIn);
-        const __m128d yA = _mm_add_pd(uA, low1.s1);
-        const __m128d yB = _mm_add_pd(uB, high1.s1);
-        const __m128d yC = _mm_add_pd(uC, low2.s1);
-        const __m128d yD = _mm_add_pd(uD, high2.s1);
-        const __m128d tA = _mm_add_pd(_mm_mul_pd(two, uA), low1.s2);
-        const __m128d tB = _mm_sub_pd(high1.s2, _mm_mul_pd(two, uB));
-        const __m128d tC = _mm_add_pd(_mm_mul_pd(two, uC), low2.s2);
-        const __m128d tD = _mm_sub_pd(high2.s2, _mm_mul_pd(two, uD));
-        const __m128d sA = _mm_sub_pd(tA, _mm_mul_pd(lowK.a1, yA));
-        const __m128d sB = _mm_sub_pd(tB, _mm_mul_pd(highK.a1, yB));
-        const __m128d sC = _mm_sub_pd(tC, _mm_mul_pd(lowK.a1, yC));
-        const __m128d sD = _mm_sub_pd(tD, _mm_mul_pd(highK.a1, yD));
-        low1.s2 = _mm_sub_pd(uA, _mm_mul_pd(lowK.a2, yA));
-        high1.s2 = _mm_sub_pd(uB, _mm_mul_pd(highK.a2, yB));
-        low2.s2 = _mm_sub_pd(uC, _mm_mul_pd(lowK.a2, yC));
-        high2.s2 = _mm_sub_pd(uD, _mm_mul_pd(highK.a2, yD));
-        low1.s1 = _mm_min_pd(_mm_max_pd(sA, lowerLimit), upperLimit);
-        high1.s1 = _mm_min_pd(_mm_max_pd(sB, lowerLimit), upperLimit);
-        low2.s1 = _mm_min_pd(_mm_max_pd(sC, lowerLimit), upperLimit);
-        high2.s1 = _mm_min_pd(_mm_max_pd(sD, lowerLimit), upperLimit);
+        const __m128d uA = _mm_mul_pd(c.lowK.gain, xmNext);
+        const __m128d uB = _mm_mul_pd(c.highK.gain, xmNext);
+        const __m128d uC = _mm_mul_pd(c.lowK.gain, lowIn);
+        const __m128d uD = _mm_mul_pd(c.highK.gain, highIn);
+        const __m128d yA = _mm_add_pd(uA, c.low1.s1);
+        const __m128d yB = _mm_add_pd(uB, c.high1.s1);
+        const __m128d yC = _mm_add_pd(uC, c.low2.s1);
+        const __m128d yD = _mm_add_pd(uD, c.high2.s1);
+        const __m128d tA = _mm_add_pd(_mm_mul_pd(two, uA), c.low1.s2);
+        const __m128d tB = _mm_sub_pd(c.high1.s2, _mm_mul_pd(two, uB));
+        const __m128d tC = _mm_add_pd(_mm_mul_pd(two, uC), c.low2.s2);
+        const __m128d tD = _mm_sub_pd(c.high2.s2, _mm_mul_pd(two, uD));
+        const __m128d sA = _mm_sub_pd(tA, _mm_mul_pd(c.lowK.a1, yA));
+        const __m128d sB = _mm_sub_pd(tB, _mm_mul_pd(c.highK.a1, yB));
+        const __m128d sC = _mm_sub_pd(tC, _mm_mul_pd(c.lowK.a1, yC));
+        const __m128d sD = _mm_sub_pd(tD, _mm_mul_pd(c.highK.a1, yD));
+        c.low1.s2 = _mm_sub_pd(uA, _mm_mul_pd(c.lowK.a2, yA));
+        c.high1.s2 = _mm_sub_pd(uB, _mm_mul_pd(c.highK.a2, yB));
+        c.low2.s2 = _mm_sub_pd(uC, _mm_mul_pd(c.lowK.a2, yC));
+        c.high2.s2 = _mm_sub_pd(uD, _mm_mul_pd(c.highK.a2, yD));
+        c.low1.s1 = _mm_min_pd(_mm_max_pd(sA, lowerLimit), upperLimit);
+        c.high1.s1 = _mm_min_pd(_mm_max_pd(sB, lowerLimit), upperLimit);
+        c.low2.s1 = _mm_min_pd(_mm_max_pd(sC, lowerLimit), upperLimit);
+        c.high2.s1 = _mm_min_pd(_mm_max_pd(sD, lowerLimit), upperLimit);
         store(i, xm, yC, yD);
         xm = xmNext;
         lowIn = yA;
         highIn = yB;
     }
-    const __m128d low = Step<true>(lowK, low2, lowIn, lowerLimit, upperLimit, two);
-    const __m128d high = Step<false>(highK, high2, highIn, lowerLimit, upperLimit, two);
+    const __m128d low = Step<true>(c.lowK, c.low2, lowIn, lowerLimit, upperLimit, two);
+    const __m128d high = Step<false>(c.highK, c.high2, highIn, lowerLimit, upperLimit, two);
     store(count - 1, xm, low, high);
 
-    _mm_storeu_pd(l.stage1S1, low1.s1);
-    _mm_storeu_pd(l.stage1S2, low1.s2);
-    _mm_storeu_pd(l.stage1S1 + 2, high1.s1);
-    _mm_storeu_pd(l.stage1S2 + 2, high1.s2);
-    _mm_storeu_pd(l.stage2S1, low2.s1);
-    _mm_storeu_pd(l.stage2S2, low2.s2);
-    _mm_storeu_pd(l.stage2S1 + 2, high2.s1);
-    _mm_storeu_pd(l.stage2S2 + 2, high2.s2);
+    StoreCrossover(l, c);
 }
 
 // The shelving stage of every chain over a chunk, in place.
 template <bool fullBand>
 __attribute__((noinline)) void ShelfChunk(AnalysisLanes& l, int count, double* split) {
     constexpr int stride = splitStride<fullBand>;
-    const ChainCoefficients lowW = LoadChainCoefficients(l, 0);
-    const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
-    const ChainCoefficients highW = LoadChainCoefficients(l, 4);
-    const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
-    Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
-          full = LoadChain(l, 6);
+    Weighting w = LoadWeighting(l);
     for (int i = 0; i < count; ++i) {
         double* x = split + stride * i;
-        _mm_store_pd(x, Shelf(lowW, low, _mm_load_pd(x)));
-        _mm_store_pd(x + 2, Shelf(middleW, middle, _mm_load_pd(x + 2)));
-        _mm_store_pd(x + 4, Shelf(highW, high, _mm_load_pd(x + 4)));
+        _mm_store_pd(x, Shelf(w.lowW, w.low, _mm_load_pd(x)));
+        _mm_store_pd(x + 2, Shelf(w.middleW, w.middle, _mm_load_pd(x + 2)));
+        _mm_store_pd(x + 4, Shelf(w.highW, w.high, _mm_load_pd(x + 4)));
         if (fullBand) {
-            _mm_store_pd(x + 6, Shelf(fullW, full, _mm_load_pd(x + 6)));
+            _mm_store_pd(x + 6, Shelf(w.fullW, w.full, _mm_load_pd(x + 6)));
         }
     }
-    StoreChain(l, 0, low);
-    StoreChain(l, 2, middle);
-    StoreChain(l, 4, high);
-    StoreChain(l, 6, full);
+    StoreWeighting(l, w);
 }
 
 // The high-pass stage of every chain over a chunk, summing the squares.
@@ -261,46 +293,32 @@ void RunSplit24(AnalysisLanes& l, const double* left, const double* right, int n
 // the bands' work.
 template <bool bands, bool fullBand>
 void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
-    const SectionCoefficients lowK = LoadSectionCoefficients(l, 0);
-    const SectionCoefficients highK = LoadSectionCoefficients(l, 2);
-    Section low1{_mm_loadu_pd(l.stage1S1), _mm_loadu_pd(l.stage1S2)};
-    Section high1{_mm_loadu_pd(l.stage1S1 + 2), _mm_loadu_pd(l.stage1S2 + 2)};
+    Crossover c = LoadCrossover(l);
     const __m128d upperLimit = _mm_set1_pd(l.crossLimit);
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
     const __m128d two = _mm_set1_pd(2.0);
 
-    const ChainCoefficients lowW = LoadChainCoefficients(l, 0);
-    const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
-    const ChainCoefficients highW = LoadChainCoefficients(l, 4);
-    const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
-    Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
-          full = LoadChain(l, 6);
+    Weighting w = LoadWeighting(l);
 
     for (int i = 0; i < n; ++i) {
         const __m128d xm = MeasurableFrame(left + i, right + i, signBit, measurable);
         if (bands) {
-            const __m128d lowBand = Step<true>(lowK, low1, xm, lowerLimit, upperLimit, two);
-            const __m128d highBand = Step<false>(highK, high1, xm, lowerLimit, upperLimit, two);
+            const __m128d lowBand = Step<true>(c.lowK, c.low1, xm, lowerLimit, upperLimit, two);
+            const __m128d highBand = Step<false>(c.highK, c.high1, xm, lowerLimit, upperLimit, two);
             const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-            Weight(lowW, low, lowBand, two);
-            Weight(middleW, middle, middleBand, two);
-            Weight(highW, high, highBand, two);
+            Weight(w.lowW, w.low, lowBand, two);
+            Weight(w.middleW, w.middle, middleBand, two);
+            Weight(w.highW, w.high, highBand, two);
         }
         if (fullBand) {
-            Weight(fullW, full, xm, two);
+            Weight(w.fullW, w.full, xm, two);
         }
     }
 
-    _mm_storeu_pd(l.stage1S1, low1.s1);
-    _mm_storeu_pd(l.stage1S2, low1.s2);
-    _mm_storeu_pd(l.stage1S1 + 2, high1.s1);
-    _mm_storeu_pd(l.stage1S2 + 2, high1.s2);
-    StoreChain(l, 0, low);
-    StoreChain(l, 2, middle);
-    StoreChain(l, 4, high);
-    StoreChain(l, 6, full);
+    StoreCrossover(l, c);
+    StoreWeighting(l, w);
 }
 
 } // namespace
