@@ -12,3 +12,7 @@ void DestroyStyleFont(RasterCachedFont* font);
 // Draws text (its length, or up to the terminator for -1) into r with the raster text flags.
 bool DrawStyleText(RasterCachedFont* font, RasterBitmap* surface, const char* text, const Rect& r,
                    Pixel32 colour, int flags);
+// The width text (its length, or up to the terminator for -1) takes in r with the raster text
+// flags.
+int MeasureStyleText(RasterCachedFont* font, RasterBitmap* surface, const char* text, int length,
+                     const Rect& r, int flags);

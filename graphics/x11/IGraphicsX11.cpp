@@ -2,6 +2,7 @@
 
 #include "framework/IEffectBase.h"
 #include "framework/PlugParam.h"
+#include "graphics/GraphicsText.h"
 #include "graphics/ITextControl.h"
 #include "raster/RasterFont.h"
 #include "raster/RasterPng.h"
@@ -638,10 +639,9 @@ void IGraphicsX11::DrawPromptBox() {
         if (promptStyle.cachedFont == nullptr || length <= 0) {
             return 0;
         }
-        RasterRect extent{inner.L, inner.T, inner.R, inner.B};
-        promptStyle.cachedFont->DrawTextInRect(Surface(), text, length, &extent,
-                                               RasterTextMeasure | RasterTextSingleLine);
-        return std::min(extent.R - extent.L, inner.Width());
+        return std::min(MeasureStyleText(promptStyle.cachedFont, Surface(), text, length, inner,
+                                         RasterTextSingleLine),
+                        inner.Width());
     };
     const int textWidth = widthOf(shown.c_str(), static_cast<int>(shown.size()));
     int left = inner.L;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 struct RasterPosixFont {
@@ -21,7 +22,10 @@ struct RasterPosixFont {
 
 namespace {
 
-// One FreeType library for all faces, released with the last face.
+// One FreeType library for all faces, released with the last face. Creating and releasing
+// faces changes the library's list of them, which FreeType leaves to the caller to guard:
+// editors on different threads create fonts at once.
+std::mutex libraryLock;
 FT_Library library = nullptr;
 int liveFaces = 0;
 
@@ -85,6 +89,7 @@ bool SetSize(RasterPosixFont& font, int height) {
     return font.lineHeight > 0;
 }
 
+// Called with libraryLock held.
 void DoneFace(RasterPosixFont* font) {
     if (font->face)
         FT_Done_Face(font->face);
@@ -103,6 +108,7 @@ RasterFontHandle RasterCreateSystemFont(const char* face, int height, int weight
     int index = 0;
     if (!MatchFace(face ? face : "", weight, italic, file, index))
         return nullptr;
+    std::lock_guard<std::mutex> hold(libraryLock);
     if (!library && FT_Init_FreeType(&library))
         return nullptr;
     auto* font = new RasterPosixFont;
@@ -119,8 +125,10 @@ RasterFontHandle RasterCreateSystemFont(const char* face, int height, int weight
 }
 
 void RasterDeleteSystemFont(RasterFontHandle font) {
-    if (font)
+    if (font) {
+        std::lock_guard<std::mutex> hold(libraryLock);
         DoneFace(font);
+    }
 }
 
 namespace raster {
