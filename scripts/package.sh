@@ -161,10 +161,7 @@ quorvel ($version) unstable; urgency=medium
 EOF
 gzip -9n <"$deb/debian/changelog" >"$doc/changelog.gz"
 {
-  echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
-  echo "Upstream-Name: Quorvel"
-  echo
-  echo "Files: *"
+  cat "$repo/packaging/debian/copyright.head"
   echo "Copyright: $(sed -n 's/^Copyright (c) //p' "$repo/LICENSE")"
   echo "License: Expat"
   sed -n '/^Permission/,$p' "$repo/LICENSE" | sed -e 's/^$/./' -e 's/^/ /'
