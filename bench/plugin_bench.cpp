@@ -1,6 +1,6 @@
 // Throughput of the meter's block path: one second of stereo noise at 48 kHz per iteration,
 // in host blocks of 512 frames, double and single precision.
-#include "CLS_QUORVEL.h"
+#include "RunningMeter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,17 +13,6 @@ namespace {
 constexpr int rate = 48000;
 constexpr int block = 512;
 
-std::unique_ptr<CLS_QUORVEL> RunningMeter(bool split24dB) {
-    auto meter = std::make_unique<CLS_QUORVEL>(IEffectOffline::HostContext{});
-    meter->Open();
-    meter->ParamAt(ParamSplit24dB)->SetValue(split24dB ? 1.0 : 0.0);
-    meter->NotifyParamChanged(ParamSplit24dB);
-    meter->SetupProcessing(rate, block);
-    meter->Start();
-    meter->SetTransportState(1);
-    return meter;
-}
-
 template <typename Sample> std::vector<Sample> Noise() {
     std::vector<Sample> noise(rate);
     uint32_t state = 1;
@@ -35,7 +24,7 @@ template <typename Sample> std::vector<Sample> Noise() {
 }
 
 void BM_DoubleBlocks(benchmark::State& state) {
-    auto meter = RunningMeter(state.range(0) != 0);
+    auto meter = RunningMeter(rate, block, state.range(0) != 0);
     std::vector<double> in = Noise<double>(), out(rate);
     for (auto _ : state) {
         for (int at = 0; at + block <= rate; at += block) {
@@ -50,7 +39,7 @@ void BM_DoubleBlocks(benchmark::State& state) {
 BENCHMARK(BM_DoubleBlocks)->Arg(0)->Arg(1);
 
 void BM_FloatBlocks(benchmark::State& state) {
-    auto meter = RunningMeter(true);
+    auto meter = RunningMeter(rate, block, true);
     std::vector<float> in = Noise<float>(), out(rate);
     for (auto _ : state) {
         for (int at = 0; at + block <= rate; at += block) {

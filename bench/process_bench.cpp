@@ -3,7 +3,7 @@
 // M, nothing queried) ingesting the same seeded noise. The benchmarks run interleaved in random
 // order, each repeated; the table at the end gives the medians of the CPU time and the ratios,
 // and the same for the fastest runs.
-#include "CLS_QUORVEL.h"
+#include "RunningMeter.h"
 
 #include <benchmark/benchmark.h>
 #include <ebur128.h>
@@ -45,13 +45,7 @@ std::string ProcessName(AnalysisPath path, bool split24dB) {
 
 void ProcessBlockOnPath(benchmark::State& state, AnalysisPath path, bool split24dB) {
     UseAnalysisPath(path);
-    auto meter = std::make_unique<CLS_QUORVEL>(IEffectOffline::HostContext{});
-    meter->Open();
-    meter->ParamAt(ParamSplit24dB)->SetValue(split24dB ? 1.0 : 0.0);
-    meter->NotifyParamChanged(ParamSplit24dB);
-    meter->SetupProcessing(rate, block);
-    meter->Start();
-    meter->SetTransportState(1);
+    auto meter = RunningMeter(rate, block, split24dB);
     const std::vector<double>& noise = Noise();
     std::vector<double> out(2 * block);
     PluginLockGuard lock(meter->pluginLock);
