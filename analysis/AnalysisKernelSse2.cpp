@@ -6,6 +6,8 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
+
 namespace {
 
 struct Section {
@@ -77,34 +79,9 @@ void StoreCrossover(AnalysisLanes& l, const Crossover& c) {
     _mm_storeu_pd(l.stage2S2 + 2, c.high2.s2);
 }
 
-// The four weighting chains (low, middle, high band, full band), held in registers while a
-// pass runs.
-struct Weighting {
-    ChainCoefficients lowW, middleW, highW, fullW;
-    Chain low, middle, high, full;
-};
-
-Weighting LoadWeighting(const AnalysisLanes& l) {
-    return {LoadChainCoefficients(l, 0),
-            LoadChainCoefficients(l, 2),
-            LoadChainCoefficients(l, 4),
-            LoadChainCoefficients(l, 6),
-            LoadChain(l, 0),
-            LoadChain(l, 2),
-            LoadChain(l, 4),
-            LoadChain(l, 6)};
-}
-
-void StoreWeighting(AnalysisLanes& l, const Weighting& w) {
-    StoreChain(l, 0, w.low);
-    StoreChain(l, 2, w.middle);
-    StoreChain(l, 4, w.high);
-    StoreChain(l, 6, w.full);
-}
-
 // One crossover section, transposed direct form II: u = g x; y = u + s1;
-// s1 = (+-2u + s2) - a1 y, clamped; s2 = u - a2 y.
-template <bool lowPass>
+// s1 = (+-2u + s2) - a1 y, clamped when exact; s2 = u - a2 y.
+template <bool lowPass, bool exact = true>
 inline __m128d Step(const SectionCoefficients& k, Section& s, __m128d x, __m128d lowerLimit,
                     __m128d upperLimit, __m128d two) {
     const __m128d u = _mm_mul_pd(k.gain, x);
@@ -114,7 +91,7 @@ inline __m128d Step(const SectionCoefficients& k, Section& s, __m128d x, __m128d
     const __m128d s1 = _mm_sub_pd(tapped, _mm_mul_pd(k.a1, y));
     s.s2 = _mm_sub_pd(u, _mm_mul_pd(k.a2, y));
     // max takes its second operand for a NaN: NaN becomes the lower limit.
-    s.s1 = _mm_min_pd(_mm_max_pd(s1, lowerLimit), upperLimit);
+    s.s1 = exact ? _mm_min_pd(_mm_max_pd(s1, lowerLimit), upperLimit) : s1;
     return y;
 }
 
@@ -147,13 +124,22 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two)
     HighPass(k, s, Shelf(k, s, x), two);
 }
 
-// The 24 dB slope. Sixteen registers hold neither the crossover's four sections together with
-// the weighting of the bands, nor the weighting of three bands at once: a chunk of frames goes
+// 2.0 for the products 2u and 2 z1, hidden from the compiler, which would otherwise form them
+// as u + u: the same exact result, but on the adders, which are the busier units.
+inline __m128d HiddenTwo() {
+    __m128d two = _mm_set1_pd(2.0);
+    asm("" : "+x"(two));
+    return two;
+}
+
+// The bands. Sixteen registers hold neither the crossover's sections together with the
+// weighting of the bands, nor the weighting of three bands at once: a chunk of frames goes
 // through the crossover, then through the shelving stage of every chain, then through the
 // high-pass stage, each pass a function of its own with its state in registers. A chunk is
-// `splitStride` doubles per frame: low, middle, high band (and the full band's input) as
-// left/right pairs.
-constexpr int splitChunk = 64;
+// `splitStride` doubles per frame, as left/right pairs: the crossover leaves the low band, the
+// measurable input and the high band in them (and room for the full band); the shelving stage
+// forms the middle band and leaves every chain's output in place.
+constexpr int splitChunk = 256;
 
 template <bool fullBand> constexpr int splitStride = fullBand ? 8 : 6;
 
@@ -166,11 +152,18 @@ inline __m128d MeasurableFrame(const double* left, const double* right, __m128d 
     return _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
 }
 
-// The crossover over count >= 1 frames into `split`. Stage 1 runs a frame ahead of stage 2, so
-// that the four sections of an iteration do not wait on each other, and their operations are
-// interleaved: each operation comes in the order of the per-sample code.
-template <bool fullBand>
-__attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, const double* right,
+// The crossover (one stage, or two for the 24 dB slope) over count >= 1 frames into `split`,
+// exactly as the per-sample code: every sample made measurable, every section's first state
+// clamped.
+//
+// Both rarely change anything, and they cost time: the fast pass (exact false) does neither.
+// Instead it ors into `reach` every first state and every sample scaled by 2 / measurable limit
+// (rounded up), so that bit 62, the top bit of the exponent, ends up set exactly when one of
+// them reached a magnitude of 2, infinity or NaN: a sample beyond the limit, or a state the
+// clamp might have changed. While it stays clear, the fast pass did what the exact pass does;
+// otherwise it returns false, with nothing stored but scratch in `split`, for the exact pass.
+template <bool twoStages, bool fullBand, bool exact>
+__attribute__((noinline)) bool SplitChunk(AnalysisLanes& l, const double* left, const double* right,
                                           int count, double* split) {
     constexpr int stride = splitStride<fullBand>;
     Crossover c = LoadCrossover(l);
@@ -178,78 +171,74 @@ __attribute__((noinline)) void SplitChunk(AnalysisLanes& l, const double* left, 
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
-    // Hidden from the compiler, which would otherwise form 2u as u + u: the same exact result,
-    // but on the adders, which the clamps already keep busy.
-    __m128d two = _mm_set1_pd(2.0);
-    asm("" : "+x"(two));
+    const __m128d toReach = _mm_set1_pd(std::nextafter(2.0 / l.measurableLimit, 4.0));
+    const __m128d two = HiddenTwo();
+    __m128d reach = _mm_setzero_pd();
 
-    const auto store = [&](int i, __m128d xm, __m128d low, __m128d high) {
+    for (int i = 0; i < count; ++i) {
+        __m128d x;
+        if (exact) {
+            x = MeasurableFrame(left + i, right + i, signBit, measurable);
+        } else {
+            x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
+        }
+        __m128d low = Step<true, exact>(c.lowK, c.low1, x, lowerLimit, upperLimit, two);
+        __m128d high = Step<false, exact>(c.highK, c.high1, x, lowerLimit, upperLimit, two);
+        if (twoStages) {
+            low = Step<true, exact>(c.lowK, c.low2, low, lowerLimit, upperLimit, two);
+            high = Step<false, exact>(c.highK, c.high2, high, lowerLimit, upperLimit, two);
+        }
+        if (!exact) {
+            __m128d states = _mm_or_pd(c.low1.s1, c.high1.s1);
+            if (twoStages) {
+                states = _mm_or_pd(states, _mm_or_pd(c.low2.s1, c.high2.s1));
+            }
+            reach = _mm_or_pd(reach, _mm_or_pd(states, _mm_mul_pd(x, toReach)));
+        }
         double* out = split + stride * i;
         _mm_store_pd(out, low);
-        _mm_store_pd(out + 2, _mm_sub_pd(_mm_sub_pd(xm, low), high));
+        _mm_store_pd(out + 2, x);
         _mm_store_pd(out + 4, high);
-        if (fullBand) {
-            _mm_store_pd(out + 6, xm);
-        }
-    };
-
-    __m128d xm = MeasurableFrame(left, right, signBit, measurable);
-    __m128d lowIn = Step<true>(c.lowK, c.low1, xm, lowerLimit, upperLimit, two);
-    __m128d highIn = Step<false>(c.highK, c.high1, xm, lowerLimit, upperLimit, two);
-    for (int i = 0; i + 1 < count; ++i) {
-        // Stage 1 of frame i + 1 (A low, B high), stage 2 of frame i (C low, D high).
-        const __m128d xmNext = MeasurableFrame(left + i + 1, right + i + 1, signBit, measurable);
-        const __m128d uA = _mm_mul_pd(c.lowK.gain, xmNext);
-        const __m128d uB = _mm_mul_pd(c.highK.gain, xmNext);
-        const __m128d uC = _mm_mul_pd(c.lowK.gain, lowIn);
-        const __m128d uD = _mm_mul_pd(c.highK.gain, highIn);
-        const __m128d yA = _mm_add_pd(uA, c.low1.s1);
-        const __m128d yB = _mm_add_pd(uB, c.high1.s1);
-        const __m128d yC = _mm_add_pd(uC, c.low2.s1);
-        const __m128d yD = _mm_add_pd(uD, c.high2.s1);
-        const __m128d tA = _mm_add_pd(_mm_mul_pd(two, uA), c.low1.s2);
-        const __m128d tB = _mm_sub_pd(c.high1.s2, _mm_mul_pd(two, uB));
-        const __m128d tC = _mm_add_pd(_mm_mul_pd(two, uC), c.low2.s2);
-        const __m128d tD = _mm_sub_pd(c.high2.s2, _mm_mul_pd(two, uD));
-        const __m128d sA = _mm_sub_pd(tA, _mm_mul_pd(c.lowK.a1, yA));
-        const __m128d sB = _mm_sub_pd(tB, _mm_mul_pd(c.highK.a1, yB));
-        const __m128d sC = _mm_sub_pd(tC, _mm_mul_pd(c.lowK.a1, yC));
-        const __m128d sD = _mm_sub_pd(tD, _mm_mul_pd(c.highK.a1, yD));
-        c.low1.s2 = _mm_sub_pd(uA, _mm_mul_pd(c.lowK.a2, yA));
-        c.high1.s2 = _mm_sub_pd(uB, _mm_mul_pd(c.highK.a2, yB));
-        c.low2.s2 = _mm_sub_pd(uC, _mm_mul_pd(c.lowK.a2, yC));
-        c.high2.s2 = _mm_sub_pd(uD, _mm_mul_pd(c.highK.a2, yD));
-        c.low1.s1 = _mm_min_pd(_mm_max_pd(sA, lowerLimit), upperLimit);
-        c.high1.s1 = _mm_min_pd(_mm_max_pd(sB, lowerLimit), upperLimit);
-        c.low2.s1 = _mm_min_pd(_mm_max_pd(sC, lowerLimit), upperLimit);
-        c.high2.s1 = _mm_min_pd(_mm_max_pd(sD, lowerLimit), upperLimit);
-        store(i, xm, yC, yD);
-        xm = xmNext;
-        lowIn = yA;
-        highIn = yB;
     }
-    const __m128d low = Step<true>(c.lowK, c.low2, lowIn, lowerLimit, upperLimit, two);
-    const __m128d high = Step<false>(c.highK, c.high2, highIn, lowerLimit, upperLimit, two);
-    store(count - 1, xm, low, high);
 
+    if (!exact) {
+        const __m128i topExponentBit = _mm_set_epi32(0x40000000, 0, 0x40000000, 0);
+        const __m128i reached = _mm_and_si128(_mm_castpd_si128(reach), topExponentBit);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(reached, _mm_setzero_si128())) != 0xFFFF) {
+            return false;
+        }
+    }
     StoreCrossover(l, c);
+    return true;
 }
 
-// The shelving stage of every chain over a chunk, in place.
+// The shelving stage of every chain over a chunk, in place; the middle band is formed first.
 template <bool fullBand>
 __attribute__((noinline)) void ShelfChunk(AnalysisLanes& l, int count, double* split) {
     constexpr int stride = splitStride<fullBand>;
-    Weighting w = LoadWeighting(l);
+    const ChainCoefficients lowW = LoadChainCoefficients(l, 0);
+    const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
+    const ChainCoefficients highW = LoadChainCoefficients(l, 4);
+    const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
+    Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
+          full = LoadChain(l, 6);
     for (int i = 0; i < count; ++i) {
         double* x = split + stride * i;
-        _mm_store_pd(x, Shelf(w.lowW, w.low, _mm_load_pd(x)));
-        _mm_store_pd(x + 2, Shelf(w.middleW, w.middle, _mm_load_pd(x + 2)));
-        _mm_store_pd(x + 4, Shelf(w.highW, w.high, _mm_load_pd(x + 4)));
+        const __m128d lowBand = _mm_load_pd(x);
+        const __m128d input = _mm_load_pd(x + 2);
+        const __m128d highBand = _mm_load_pd(x + 4);
+        const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(input, lowBand), highBand);
+        _mm_store_pd(x, Shelf(lowW, low, lowBand));
+        _mm_store_pd(x + 2, Shelf(middleW, middle, middleBand));
+        _mm_store_pd(x + 4, Shelf(highW, high, highBand));
         if (fullBand) {
-            _mm_store_pd(x + 6, Shelf(w.fullW, w.full, _mm_load_pd(x + 6)));
+            _mm_store_pd(x + 6, Shelf(fullW, full, input));
         }
     }
-    StoreWeighting(l, w);
+    StoreChain(l, 0, low);
+    StoreChain(l, 2, middle);
+    StoreChain(l, 4, high);
+    StoreChain(l, 6, full);
 }
 
 // The high-pass stage of every chain over a chunk, summing the squares.
@@ -260,7 +249,7 @@ __attribute__((noinline)) void HighPassChunk(AnalysisLanes& l, int count, const 
     const ChainCoefficients middleW = LoadChainCoefficients(l, 2);
     const ChainCoefficients highW = LoadChainCoefficients(l, 4);
     const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
-    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d two = HiddenTwo();
     Chain low = LoadChain(l, 0), middle = LoadChain(l, 2), high = LoadChain(l, 4),
           full = LoadChain(l, 6);
     for (int i = 0; i < count; ++i) {
@@ -278,47 +267,30 @@ __attribute__((noinline)) void HighPassChunk(AnalysisLanes& l, int count, const 
     StoreChain(l, 6, full);
 }
 
-template <bool fullBand>
-void RunSplit24(AnalysisLanes& l, const double* left, const double* right, int n) {
+template <bool twoStages, bool fullBand>
+void RunBands(AnalysisLanes& l, const double* left, const double* right, int n) {
     alignas(16) double split[splitChunk * splitStride<fullBand>];
     for (int start = 0; start < n; start += splitChunk) {
         const int count = n - start < splitChunk ? n - start : splitChunk;
-        SplitChunk<fullBand>(l, left + start, right + start, count, split);
+        if (!SplitChunk<twoStages, fullBand, false>(l, left + start, right + start, count, split)) {
+            SplitChunk<twoStages, fullBand, true>(l, left + start, right + start, count, split);
+        }
         ShelfChunk<fullBand>(l, count, split);
         HighPassChunk<fullBand>(l, count, split);
     }
 }
 
-// The 12 dB slope, and the full band alone: one pass keeps the crossover's recursion busy with
-// the bands' work.
-template <bool bands, bool fullBand>
-void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
-    Crossover c = LoadCrossover(l);
-    const __m128d upperLimit = _mm_set1_pd(l.crossLimit);
-    const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
+// The full band alone, while the bands sit out.
+void RunFullBand(AnalysisLanes& l, const double* left, const double* right, int n) {
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d two = _mm_set1_pd(2.0);
-
-    Weighting w = LoadWeighting(l);
-
+    const __m128d two = HiddenTwo();
+    const ChainCoefficients fullW = LoadChainCoefficients(l, 6);
+    Chain full = LoadChain(l, 6);
     for (int i = 0; i < n; ++i) {
-        const __m128d xm = MeasurableFrame(left + i, right + i, signBit, measurable);
-        if (bands) {
-            const __m128d lowBand = Step<true>(c.lowK, c.low1, xm, lowerLimit, upperLimit, two);
-            const __m128d highBand = Step<false>(c.highK, c.high1, xm, lowerLimit, upperLimit, two);
-            const __m128d middleBand = _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand);
-            Weight(w.lowW, w.low, lowBand, two);
-            Weight(w.middleW, w.middle, middleBand, two);
-            Weight(w.highW, w.high, highBand, two);
-        }
-        if (fullBand) {
-            Weight(w.fullW, w.full, xm, two);
-        }
+        Weight(fullW, full, MeasurableFrame(left + i, right + i, signBit, measurable), two);
     }
-
-    StoreCrossover(l, c);
-    StoreWeighting(l, w);
+    StoreChain(l, 6, full);
 }
 
 } // namespace
@@ -327,11 +299,12 @@ void RunLanesSse2(AnalysisLanes& lanes, AnalysisRunKind kind, const double* left
                   const double* right, int n) {
     if (kind.bands) {
         if (kind.fullBand) {
-            (kind.split24dB ? RunSplit24<true> : Run<true, true>)(lanes, left, right, n);
+            (kind.split24dB ? RunBands<true, true> : RunBands<false, true>)(lanes, left, right, n);
         } else {
-            (kind.split24dB ? RunSplit24<false> : Run<true, false>)(lanes, left, right, n);
+            (kind.split24dB ? RunBands<true, false> : RunBands<false, false>)(lanes, left, right,
+                                                                              n);
         }
     } else if (kind.fullBand) {
-        Run<false, true>(lanes, left, right, n);
+        RunFullBand(lanes, left, right, n);
     }
 }

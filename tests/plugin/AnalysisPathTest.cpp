@@ -24,6 +24,7 @@ struct PathCase {
     bool split24dB;
     int block;
     bool mono;
+    int cornerHz = 0; // both crossover frequencies; 0 keeps the defaults
 };
 
 // Noise with a level step, a NaN, samples beyond +60 dBFS and a burst of DC at +12 dBFS that
@@ -52,6 +53,10 @@ std::unique_ptr<CLS_QUORVEL> PathMeter(const PathCase& c) {
     SetParam(*meter, ParamSplit24dB, c.split24dB ? 1 : 0);
     SetParam(*meter, ParamResetOnPlay, 1);
     SetParam(*meter, ParamGraphWhenPlay, 1);
+    if (c.cornerHz > 0) {
+        SetParam(*meter, ParamFreqLow, c.cornerHz);
+        SetParam(*meter, ParamFreqHigh, c.cornerHz);
+    }
     return meter;
 }
 
@@ -87,11 +92,12 @@ std::string FirstDifference(const CLS_QUORVEL& reference, const CLS_QUORVEL& tes
 }
 
 // Feeds the programme to one meter per path in the same host blocks, the transport stopping
-// and starting again on the way, and compares the readings after every block.
-void ExpectPathsAgree(const PathCase& c) {
-    const std::vector<Signal> programme = Programme(c.rate);
+// and starting again on the way, and compares the readings after every block (the AVX2 path's
+// only where this processor has it and the caller asks for it).
+void ExpectPathsAgree(const PathCase& c, const std::vector<Signal>& programme,
+                      bool compareAvx2 = true) {
     const size_t frames = programme[0].size();
-    const bool avx2 = FastestAnalysisPath() == AnalysisPath::Avx2;
+    const bool avx2 = compareAvx2 && FastestAnalysisPath() == AnalysisPath::Avx2;
     const AnalysisPath paths[] = {AnalysisPath::Scalar, AnalysisPath::Sse2, AnalysisPath::Avx2};
     std::unique_ptr<CLS_QUORVEL> meters[3];
     for (auto& meter : meters) {
@@ -117,7 +123,9 @@ void ExpectPathsAgree(const PathCase& c) {
             const std::string difference = FirstDifference(*meters[0], *meters[2], 1e-9);
             ASSERT_EQ(difference, "") << "AVX2 after frame " << at + n;
         }
-        analysed = analysed || meters[0]->bands[1].maxMomentaryLufs > floorLufs;
+        for (const BandLoudness& band : meters[0]->bands) {
+            analysed = analysed || band.maxMomentaryLufs > floorLufs;
+        }
     }
     EXPECT_TRUE(analysed);
 }
@@ -134,7 +142,7 @@ TEST_F(AnalysisPaths, VectorPathsReadAsTheScalarReference) {
                 const PathCase c{rate, split24dB, block, false};
                 SCOPED_TRACE(testing::Message()
                              << rate << " Hz, " << (split24dB ? 24 : 12) << " dB, block " << block);
-                ExpectPathsAgree(c);
+                ExpectPathsAgree(c, Programme(rate));
             }
         }
     }
@@ -143,7 +151,23 @@ TEST_F(AnalysisPaths, VectorPathsReadAsTheScalarReference) {
 TEST_F(AnalysisPaths, MonoReadsAsTheScalarReference) {
     for (const bool split24dB : {false, true}) {
         SCOPED_TRACE(split24dB);
-        ExpectPathsAgree({48000.0, split24dB, 333, true});
+        ExpectPathsAgree({48000.0, split24dB, 333, true}, Programme(48000.0));
+    }
+}
+
+// At 11025 Hz both corners at 20 kHz lie beyond half the rate: the low band is the input itself
+// and the high band nothing, so a sample just beyond the measurable limit drives no filter state
+// anywhere near its clamp. It must still count as silence on the SSE2 path. (The middle band is
+// rounding residue near -250 LUFS here, where the AVX2 path's last bits are no comparison.)
+TEST_F(AnalysisPaths, SamplesJustBeyondTheLimitAreSilence) {
+    const double rate = 11025.0;
+    std::vector<Signal> programme = {Noise(22050, 0.5, 5), Noise(22050, 0.5, 6)};
+    for (size_t i = 3000; i < programme[0].size(); i += 1500) {
+        programme[i % 2][i] = i % 3 == 0 ? -1000.5 : 1000.5;
+    }
+    for (const bool split24dB : {false, true}) {
+        SCOPED_TRACE(split24dB);
+        ExpectPathsAgree({rate, split24dB, 512, false, 20000}, programme, false);
     }
 }
 
