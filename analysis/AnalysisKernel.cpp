@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cpuid.h>
 #include <cstdint>
 
@@ -159,6 +160,7 @@ constexpr int bandCount = 3;
 
 void LoadRun(AnalysisLanes& lanes, const AnalysisTargets& targets) {
     lanes.measurableLimit = maxMeasurableSample;
+    lanes.limitScale = std::nextafter(2.0 / maxMeasurableSample, 4.0);
     lanes.crossLimit = crossoverStateLimit;
     AnalysisAccess::LoadCrossover(lanes, targets.lowSplit, 0, +2.0);
     AnalysisAccess::LoadCrossover(lanes, targets.highSplit, 2, -2.0);

@@ -49,9 +49,10 @@ void StoreChain(AnalysisLanes& l, int lane, const Chain& chain) {
     _mm256_storeu_pd(l.accumulator + lane, chain.accumulator);
 }
 
-// One crossover section per lane: y = u + s1 with u = g x; s1 = (tap u + s2) - a1 y, clamped;
-// s2 = u - a2 y. The new s1 is formed as ((tap - a1) u + s2) - a1 s1, so that the recursion
-// through s1 is one multiply-add and the clamp.
+// One crossover section per lane: y = u + s1 with u = g x; s1 = (tap u + s2) - a1 y, clamped
+// when exact; s2 = u - a2 y. The new s1 is formed as ((tap - a1) u + s2) - a1 s1, so that the
+// recursion through s1 is one multiply-add (and the clamp).
+template <bool exact = true>
 inline __m256d Step(const SectionCoefficients& k, Section& s, __m256d x, __m256d lowerLimit,
                     __m256d upperLimit) {
     const __m256d u = _mm256_mul_pd(k.gain, x);
@@ -59,7 +60,7 @@ inline __m256d Step(const SectionCoefficients& k, Section& s, __m256d x, __m256d
     const __m256d s1 = _mm256_fnmadd_pd(k.a1, s.s1, _mm256_fmadd_pd(k.tapLessA1, u, s.s2));
     s.s2 = _mm256_fnmadd_pd(k.a2, y, u);
     // max takes its second operand for a NaN: NaN becomes the lower limit.
-    s.s1 = _mm256_min_pd(_mm256_max_pd(s1, lowerLimit), upperLimit);
+    s.s1 = exact ? _mm256_min_pd(_mm256_max_pd(s1, lowerLimit), upperLimit) : s1;
     return y;
 }
 
@@ -82,18 +83,103 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m256d x) {
     s.accumulator = _mm256_fmadd_pd(y, y, s.accumulator);
 }
 
+// Per frame the inputs of the weighting lanes: low and middle band, high band and full band.
+constexpr int chunk = 64;
+using WeightInputs = double[chunk][8];
+
+// The crossover and what it works with.
+struct Crossover {
+    SectionCoefficients k;
+    Section stage1, stage2;
+    __m256d upperLimit, lowerLimit;
+    __m128d measurable, signBit, toReach;
+};
+
+// The crossover over count >= 1 frames into `in`. Exact, every sample is made measurable and
+// every section's first state clamped, as the per-sample code does. Both rarely change
+// anything: the fast pass (exact false) does neither and instead ors every first state and
+// every sample scaled by 2 / measurable limit (rounded up) into `reach`, whose bit 62, the top
+// bit of the exponent, is then set exactly when one of them reached a magnitude of 2, infinity
+// or NaN. While it stays clear the fast pass did what the exact one does; otherwise it returns
+// false, the crossover's state as it was and `in` scratch, for the exact pass.
+template <bool fullBand, bool split24dB, bool exact>
+bool SplitChunk(Crossover& c, const double* left, const double* right, int count,
+                WeightInputs& in) {
+    Section stage1 = c.stage1, stage2 = c.stage2;
+    __m256d reach = _mm256_setzero_pd();
+    __m128d inputReach = _mm_setzero_pd();
+    const auto inputAt = [&](int i) {
+        const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
+        if (!exact) {
+            inputReach = _mm_or_pd(inputReach, _mm_mul_pd(x, c.toReach));
+            return x;
+        }
+        // Samples beyond the measurable range (NaN, infinity) are measured as silence, by the
+        // full band as by the bands.
+        const __m128d magnitude = _mm_andnot_pd(c.signBit, x);
+        return _mm_and_pd(x, _mm_cmple_pd(magnitude, c.measurable));
+    };
+    const auto store = [&](int i, __m128d xm, __m256d split) {
+        const __m128d lowBand = _mm256_castpd256_pd128(split);
+        const __m128d highBand = _mm256_extractf128_pd(split, 1);
+        _mm_store_pd(in[i], lowBand);
+        _mm_store_pd(in[i] + 2, _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand));
+        _mm_store_pd(in[i] + 4, highBand);
+        // Without a full band its lanes take silence and stay exactly 0.
+        _mm_store_pd(in[i] + 6, fullBand ? xm : _mm_setzero_pd());
+    };
+    const auto both = [](__m128d x) {
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(x), x, 1);
+    };
+    const auto step = [&](Section& s, __m256d x) {
+        const __m256d y = Step<exact>(c.k, s, x, c.lowerLimit, c.upperLimit);
+        if (!exact) {
+            reach = _mm256_or_pd(reach, s.s1);
+        }
+        return y;
+    };
+    if (!split24dB) {
+        for (int i = 0; i < count; ++i) {
+            const __m128d xm = inputAt(i);
+            store(i, xm, step(stage1, both(xm)));
+        }
+    } else {
+        // Stage 1 runs a frame ahead of stage 2, so that the two do not wait on each other.
+        __m128d xm = inputAt(0);
+        __m256d split1 = step(stage1, both(xm));
+        for (int i = 0; i + 1 < count; ++i) {
+            const __m128d xmNext = inputAt(i + 1);
+            const __m256d split1Next = step(stage1, both(xmNext));
+            store(i, xm, step(stage2, split1));
+            xm = xmNext;
+            split1 = split1Next;
+        }
+        store(count - 1, xm, step(stage2, split1));
+    }
+    if (!exact) {
+        const __m256d reached = _mm256_or_pd(reach, both(inputReach));
+        const __m256i topExponentBit = _mm256_set1_epi64x(0x4000000000000000);
+        if (!_mm256_testz_si256(_mm256_castpd_si256(reached), topExponentBit)) {
+            return false;
+        }
+    }
+    c.stage1 = stage1;
+    c.stage2 = stage2;
+    return true;
+}
+
 template <bool bands, bool fullBand, bool split24dB>
 void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     const __m256d crossA1 = _mm256_loadu_pd(l.crossA1);
-    const SectionCoefficients crossK{_mm256_loadu_pd(l.crossGain),
-                                     _mm256_sub_pd(_mm256_loadu_pd(l.crossTap), crossA1), crossA1,
-                                     _mm256_loadu_pd(l.crossA2)};
-    Section stage1{_mm256_loadu_pd(l.stage1S1), _mm256_loadu_pd(l.stage1S2)};
-    Section stage2{_mm256_loadu_pd(l.stage2S1), _mm256_loadu_pd(l.stage2S2)};
-    const __m256d upperLimit = _mm256_set1_pd(l.crossLimit);
-    const __m256d lowerLimit = _mm256_set1_pd(-l.crossLimit);
-    const __m128d measurable = _mm_set1_pd(l.measurableLimit);
-    const __m128d signBit = _mm_set1_pd(-0.0);
+    Crossover c{{_mm256_loadu_pd(l.crossGain), _mm256_sub_pd(_mm256_loadu_pd(l.crossTap), crossA1),
+                 crossA1, _mm256_loadu_pd(l.crossA2)},
+                {_mm256_loadu_pd(l.stage1S1), _mm256_loadu_pd(l.stage1S2)},
+                {_mm256_loadu_pd(l.stage2S1), _mm256_loadu_pd(l.stage2S2)},
+                _mm256_set1_pd(l.crossLimit),
+                _mm256_set1_pd(-l.crossLimit),
+                _mm_set1_pd(l.measurableLimit),
+                _mm_set1_pd(-0.0),
+                _mm_set1_pd(l.limitScale)};
 
     // Lanes 0-3: low and middle band; lanes 4-7: high band and full band.
     const ChainCoefficients lowMiddleW = LoadChainCoefficients(l, 0);
@@ -103,68 +189,33 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
     // Sixteen registers do not hold the state of the crossover and of both weighting registers:
     // a chunk of frames goes through the crossover first, then through the weighting of all
     // lanes, each pass with its state in registers.
-    constexpr int chunk = 64;
-    // Per frame the inputs of the weighting lanes: low and middle band, high band and full band.
-    alignas(32) double weightIn[chunk][8];
+    alignas(32) WeightInputs in;
     for (int start = 0; start < n; start += chunk) {
         const int count = n - start < chunk ? n - start : chunk;
         const double* chunkLeft = left + start;
         const double* chunkRight = right + start;
-        const auto measurableAt = [&](int i) {
-            const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
-            // Samples beyond the measurable range (NaN, infinity) are measured as silence, by
-            // the full band as by the bands.
-            const __m128d magnitude = _mm_andnot_pd(signBit, x);
-            return _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
-        };
-        const auto store = [&](int i, __m128d xm, __m256d split) {
-            const __m128d lowBand = _mm256_castpd256_pd128(split);
-            const __m128d highBand = _mm256_extractf128_pd(split, 1);
-            _mm_store_pd(weightIn[i], lowBand);
-            _mm_store_pd(weightIn[i] + 2, _mm_sub_pd(_mm_sub_pd(xm, lowBand), highBand));
-            _mm_store_pd(weightIn[i] + 4, highBand);
-            // Without a full band its lanes take silence and stay exactly 0.
-            _mm_store_pd(weightIn[i] + 6, fullBand ? xm : _mm_setzero_pd());
-        };
-        const auto both = [](__m128d x) {
-            return _mm256_insertf128_pd(_mm256_castpd128_pd256(x), x, 1);
-        };
         if (!bands) {
             for (int i = 0; i < count; ++i) {
-                _mm_store_pd(weightIn[i] + 4, _mm_setzero_pd());
-                _mm_store_pd(weightIn[i] + 6, measurableAt(i));
+                const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
+                const __m128d magnitude = _mm_andnot_pd(c.signBit, x);
+                _mm_store_pd(in[i] + 4, _mm_setzero_pd());
+                _mm_store_pd(in[i] + 6, _mm_and_pd(x, _mm_cmple_pd(magnitude, c.measurable)));
             }
-        } else if (!split24dB) {
-            for (int i = 0; i < count; ++i) {
-                const __m128d xm = measurableAt(i);
-                store(i, xm, Step(crossK, stage1, both(xm), lowerLimit, upperLimit));
-            }
-        } else {
-            // Stage 1 runs a frame ahead of stage 2, so that the two do not wait on each other.
-            __m128d xm = measurableAt(0);
-            __m256d split1 = Step(crossK, stage1, both(xm), lowerLimit, upperLimit);
-            for (int i = 0; i + 1 < count; ++i) {
-                const __m128d xmNext = measurableAt(i + 1);
-                const __m256d split1Next =
-                    Step(crossK, stage1, both(xmNext), lowerLimit, upperLimit);
-                store(i, xm, Step(crossK, stage2, split1, lowerLimit, upperLimit));
-                xm = xmNext;
-                split1 = split1Next;
-            }
-            store(count - 1, xm, Step(crossK, stage2, split1, lowerLimit, upperLimit));
+        } else if (!SplitChunk<fullBand, split24dB, false>(c, chunkLeft, chunkRight, count, in)) {
+            SplitChunk<fullBand, split24dB, true>(c, chunkLeft, chunkRight, count, in);
         }
         for (int i = 0; i < count; ++i) {
-            Weight(highFullW, highFull, _mm256_load_pd(weightIn[i] + 4));
+            Weight(highFullW, highFull, _mm256_load_pd(in[i] + 4));
             if (bands) {
-                Weight(lowMiddleW, lowMiddle, _mm256_load_pd(weightIn[i]));
+                Weight(lowMiddleW, lowMiddle, _mm256_load_pd(in[i]));
             }
         }
     }
 
-    _mm256_storeu_pd(l.stage1S1, stage1.s1);
-    _mm256_storeu_pd(l.stage1S2, stage1.s2);
-    _mm256_storeu_pd(l.stage2S1, stage2.s1);
-    _mm256_storeu_pd(l.stage2S2, stage2.s2);
+    _mm256_storeu_pd(l.stage1S1, c.stage1.s1);
+    _mm256_storeu_pd(l.stage1S2, c.stage1.s2);
+    _mm256_storeu_pd(l.stage2S1, c.stage2.s1);
+    _mm256_storeu_pd(l.stage2S2, c.stage2.s2);
     StoreChain(l, 0, lowMiddle);
     StoreChain(l, 4, highFull);
 }

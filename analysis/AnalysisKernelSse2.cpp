@@ -6,8 +6,6 @@
 
 #include <emmintrin.h>
 
-#include <cmath>
-
 namespace {
 
 struct Section {
@@ -171,7 +169,7 @@ __attribute__((noinline)) bool SplitChunk(AnalysisLanes& l, const double* left, 
     const __m128d lowerLimit = _mm_set1_pd(-l.crossLimit);
     const __m128d measurable = _mm_set1_pd(l.measurableLimit);
     const __m128d signBit = _mm_set1_pd(-0.0);
-    const __m128d toReach = _mm_set1_pd(std::nextafter(2.0 / l.measurableLimit, 4.0));
+    const __m128d toReach = _mm_set1_pd(l.limitScale);
     const __m128d two = HiddenTwo();
     __m128d reach = _mm_setzero_pd();
 

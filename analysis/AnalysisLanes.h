@@ -8,6 +8,7 @@
 // Weighting lanes: 0/1 low band, 2/3 middle band, 4/5 high band, 6/7 full band (left/right).
 struct alignas(32) AnalysisLanes {
     double measurableLimit; // band samples of greater magnitude, and NaN, count as 0
+    double limitScale;      // 2 / measurableLimit rounded up: beyond the limit, |x| scale >= 2
 
     double crossGain[4];
     double crossTap[4]; // the middle numerator tap: +2 low-pass, -2 high-pass

@@ -42,8 +42,7 @@ double BandLoudness::FastLufs(double meanSquare) {
 }
 
 double BandLoudness::IntegratedLufs() const {
-    const double lufs =
-        std::log(integratedMeanSquare.load(kRelaxed)) * tenOverLn10 - 0.691;
+    const double lufs = std::log(integratedMeanSquare.load(kRelaxed)) * tenOverLn10 - 0.691;
     return lufs >= floorLufs ? lufs : floorLufs;
 }
 
@@ -159,8 +158,8 @@ void BandLoudness::AddGatingBlock(double lufs, double meanSquare) {
     if (position < 0.0) {
         return;
     }
-    const int bin = position >= histogramBins - 1 ? histogramBins - 1
-                                                  : static_cast<int>(std::floor(position));
+    const int bin =
+        position >= histogramBins - 1 ? histogramBins - 1 : static_cast<int>(std::floor(position));
 
     ++gatedBlockCount;
     gatedEnergySum += meanSquare;

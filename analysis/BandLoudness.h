@@ -44,8 +44,8 @@ public:
         ch.shelfZ2 = ch.shelfZ1;
         ch.shelfZ1 = shelfZ0;
         const double highPassZ0 = t - highPassA1 * ch.highPassZ1 - highPassA2 * ch.highPassZ2;
-        const double y = highPassB1 * ch.highPassZ1 + highPassB0 * highPassZ0 +
-                         highPassB2 * ch.highPassZ2;
+        const double y =
+            highPassB1 * ch.highPassZ1 + highPassB0 * highPassZ0 + highPassB2 * ch.highPassZ2;
         ch.highPassZ2 = ch.highPassZ1;
         ch.highPassZ1 = highPassZ0;
 
@@ -113,8 +113,7 @@ private:
     std::int32_t histogramCount[histogramBins] = {};
 
     double shelfA1 = 0.0, shelfA2 = 0.0, shelfB0 = 0.0, shelfB1 = 0.0, shelfB2 = 0.0;
-    double highPassA1 = 0.0, highPassA2 = 0.0, highPassB0 = 0.0, highPassB1 = 0.0,
-           highPassB2 = 0.0;
+    double highPassA1 = 0.0, highPassA2 = 0.0, highPassB0 = 0.0, highPassB1 = 0.0, highPassB2 = 0.0;
 
     double sampleEnergy = 0.0;
     double momentaryMeanSquare = 0.0;

@@ -60,10 +60,11 @@ std::unique_ptr<CLS_QUORVEL> PathMeter(const PathCase& c) {
     return meter;
 }
 
-// The first reading of `tested` that is more than `tolerance` dB from the reference, or "".
+// The first reading of `tested` (of its first `bands` bands) that is more than `tolerance` dB
+// from the reference, or "".
 std::string FirstDifference(const CLS_QUORVEL& reference, const CLS_QUORVEL& tested,
-                            double tolerance) {
-    for (int b = 0; b < CLS_QUORVEL::bandCount; ++b) {
+                            double tolerance, int bands = CLS_QUORVEL::bandCount) {
+    for (int b = 0; b < bands; ++b) {
         const BandLoudness& r = reference.bands[b];
         const BandLoudness& t = tested.bands[b];
         const struct {
@@ -92,12 +93,12 @@ std::string FirstDifference(const CLS_QUORVEL& reference, const CLS_QUORVEL& tes
 }
 
 // Feeds the programme to one meter per path in the same host blocks, the transport stopping
-// and starting again on the way, and compares the readings after every block (the AVX2 path's
-// only where this processor has it and the caller asks for it).
+// and starting again on the way, and compares the readings of the first `bands` bands after
+// every block.
 void ExpectPathsAgree(const PathCase& c, const std::vector<Signal>& programme,
-                      bool compareAvx2 = true) {
+                      int bands = CLS_QUORVEL::bandCount) {
     const size_t frames = programme[0].size();
-    const bool avx2 = compareAvx2 && FastestAnalysisPath() == AnalysisPath::Avx2;
+    const bool avx2 = FastestAnalysisPath() == AnalysisPath::Avx2;
     const AnalysisPath paths[] = {AnalysisPath::Scalar, AnalysisPath::Sse2, AnalysisPath::Avx2};
     std::unique_ptr<CLS_QUORVEL> meters[3];
     for (auto& meter : meters) {
@@ -117,10 +118,10 @@ void ExpectPathsAgree(const PathCase& c, const std::vector<Signal>& programme,
             meters[p]->SetTransportState(stopped ? 0 : 1);
             meters[p]->ProcessDouble(ins, outs, channels, n);
         }
-        const std::string sse2 = FirstDifference(*meters[0], *meters[1], 0.0);
+        const std::string sse2 = FirstDifference(*meters[0], *meters[1], 0.0, bands);
         ASSERT_EQ(sse2, "") << "SSE2 after frame " << at + n;
         if (avx2) {
-            const std::string difference = FirstDifference(*meters[0], *meters[2], 1e-9);
+            const std::string difference = FirstDifference(*meters[0], *meters[2], 1e-9, bands);
             ASSERT_EQ(difference, "") << "AVX2 after frame " << at + n;
         }
         for (const BandLoudness& band : meters[0]->bands) {
@@ -157,8 +158,8 @@ TEST_F(AnalysisPaths, MonoReadsAsTheScalarReference) {
 
 // At 11025 Hz both corners at 20 kHz lie beyond half the rate: the low band is the input itself
 // and the high band nothing, so a sample just beyond the measurable limit drives no filter state
-// anywhere near its clamp. It must still count as silence on the SSE2 path. (The middle band is
-// rounding residue near -250 LUFS here, where the AVX2 path's last bits are no comparison.)
+// anywhere near its clamp. It must still count as silence. Only the low band is compared: the
+// middle band is rounding residue near -250 LUFS here, where last bits are no comparison.
 TEST_F(AnalysisPaths, SamplesJustBeyondTheLimitAreSilence) {
     const double rate = 11025.0;
     std::vector<Signal> programme = {Noise(22050, 0.5, 5), Noise(22050, 0.5, 6)};
@@ -167,7 +168,7 @@ TEST_F(AnalysisPaths, SamplesJustBeyondTheLimitAreSilence) {
     }
     for (const bool split24dB : {false, true}) {
         SCOPED_TRACE(split24dB);
-        ExpectPathsAgree({rate, split24dB, 512, false, 20000}, programme, false);
+        ExpectPathsAgree({rate, split24dB, 512, false, 20000}, programme, 1);
     }
 }
 
