@@ -177,15 +177,26 @@ void BandLoudness::AddGatingBlock(double lufs, double meanSquare) {
         start = 0;
     }
 
+    // The bins are taken eight at a time: a group without blocks is skipped whole, and in a group
+    // with blocks an empty bin adds exactly 0, which changes no sum. The energies are summed in
+    // the order of the bins, as bin by bin would, but the chain of dependent additions stays
+    // short and the skipping predictable.
+    constexpr int group = 8;
     std::int32_t count = 0;
     double energy = 0.0;
-    for (int k = start; k < histogramBins; ++k) {
-        // An empty bin holds exactly 0, whose addition would change nothing: skipping it spares
-        // the chain of dependent additions without changing the sum.
-        if (histogramCount[k] != 0) {
-            count += histogramCount[k];
-            energy += histogramEnergy[k];
+    for (int k = start; k < histogramBins;) {
+        const int end = std::min(histogramBins, (k / group + 1) * group);
+        std::int32_t groupCount = 0;
+        for (int j = k; j < end; ++j) {
+            groupCount += histogramCount[j];
         }
+        if (groupCount != 0) {
+            count += groupCount;
+            for (int j = k; j < end; ++j) {
+                energy += histogramEnergy[j];
+            }
+        }
+        k = end;
     }
     if (count > 0) {
         integratedMeanSquare.store(energy / count, kRelaxed);
