@@ -137,7 +137,7 @@ inline __m128d HiddenTwo() {
 // `splitStride` doubles per frame, as left/right pairs: the crossover leaves the low band, the
 // measurable input and the high band in them (and room for the full band); the shelving stage
 // forms the middle band and leaves every chain's output in place.
-constexpr int splitChunk = 256;
+constexpr int splitChunk = 128;
 
 template <bool fullBand> constexpr int splitStride = fullBand ? 8 : 6;
 
