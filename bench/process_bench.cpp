@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
 
     // Interleaved and repeated unless the command line says otherwise.
     std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=7";
+    char repetitions[] = "--benchmark_repetitions=11";
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     char minTime[] = "--benchmark_min_time=0.3";
     args.insert(args.begin() + 1, {repetitions, interleaving, minTime});
