@@ -124,9 +124,8 @@ void ExpectPathsAgree(const PathCase& c, const std::vector<Signal>& programme,
             const std::string difference = FirstDifference(*meters[0], *meters[2], 1e-9, bands);
             ASSERT_EQ(difference, "") << "AVX2 after frame " << at + n;
         }
-        for (const BandLoudness& band : meters[0]->bands) {
-            analysed = analysed || band.maxMomentaryLufs > floorLufs;
-        }
+        // The middle band, or the low band where it is the only one compared.
+        analysed = analysed || meters[0]->bands[bands > 1 ? 1 : 0].maxMomentaryLufs > floorLufs;
     }
     EXPECT_TRUE(analysed);
 }
