@@ -52,8 +52,8 @@ struct AnalysisTargets {
     // null while they sit the stretch out (the crossover then does not run either).
     BandLoudness* bands;
     bool integrate; // passed to the three bands at block ends
-    // The unsplit signal, samples as given, with windows but no gating of its own (its block
-    // energies are what the listener gathers); null for none.
+    // The unsplit signal, its samples made measurable, with windows but no gating of its own
+    // (its block energies are what the listener gathers); null for none.
     BandLoudness* fullBand;
     // Told of the block ends of the bands and of the full band; null for none.
     BlockListener* listener;

@@ -41,8 +41,8 @@ struct AnalysisRunKind {
     bool split24dB; // the crossover's second stage
 };
 
-// n frames through the lanes; left and right are the samples as given (the band lanes take them
-// made measurable, the full band as they are).
+// n frames through the lanes; left and right are the samples as given, which every lane takes
+// made measurable.
 void RunLanesSse2(AnalysisLanes& lanes, AnalysisRunKind kind, const double* left,
                   const double* right, int n);
 void RunLanesAvx2(AnalysisLanes& lanes, AnalysisRunKind kind, const double* left,
