@@ -1,7 +1,8 @@
 // The SSE2 kernel: two lanes per register (left and right of one chain). Every lane performs
 // the per-sample code's operations in the same order and rounding, so the results are
 // bit-identical to it; only the multiplications by 1 of the high-pass numerator, which are
-// exact, disappear.
+// exact, disappear, and the crossover's masking and clamping where they provably change nothing
+// (see SplitChunk).
 #include "analysis/AnalysisLanes.h"
 
 #include <emmintrin.h>
@@ -123,7 +124,7 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m128d x, __m128d two)
 }
 
 // 2.0 for the products 2u and 2 z1, hidden from the compiler, which would otherwise form them
-// as u + u: the same exact result, but on the adders, which are the busier units.
+// as sums (u + u): the same exact result, but on the adders, which are the busier units.
 inline __m128d HiddenTwo() {
     __m128d two = _mm_set1_pd(2.0);
     asm("" : "+x"(two));
