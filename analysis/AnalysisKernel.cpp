@@ -34,6 +34,9 @@ bool ProcessorRunsAvx2() {
 const AnalysisPath fastestPath = ProcessorRunsAvx2() ? AnalysisPath::Avx2 : AnalysisPath::Sse2;
 std::atomic<AnalysisPath> activePath{fastestPath};
 
+// 2 / the measurable limit, rounded up: a sample beyond the limit scales to 2 or more.
+const double limitScale = std::nextafter(2.0 / maxMeasurableSample, 4.0);
+
 } // namespace
 
 AnalysisPath FastestAnalysisPath() {
@@ -160,7 +163,7 @@ constexpr int bandCount = 3;
 
 void LoadRun(AnalysisLanes& lanes, const AnalysisTargets& targets) {
     lanes.measurableLimit = maxMeasurableSample;
-    lanes.limitScale = std::nextafter(2.0 / maxMeasurableSample, 4.0);
+    lanes.limitScale = limitScale;
     lanes.crossLimit = crossoverStateLimit;
     AnalysisAccess::LoadCrossover(lanes, targets.lowSplit, 0, +2.0);
     AnalysisAccess::LoadCrossover(lanes, targets.highSplit, 2, -2.0);
