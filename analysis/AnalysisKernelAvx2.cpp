@@ -83,6 +83,15 @@ inline void Weight(const ChainCoefficients& k, Chain& s, __m256d x) {
     s.accumulator = _mm256_fmadd_pd(y, y, s.accumulator);
 }
 
+// One frame, left and right, with samples beyond the measurable range (NaN, infinity) taken as
+// silence, by the full band as by the bands.
+inline __m128d MeasurableFrame(const double* left, const double* right, __m128d signBit,
+                               __m128d measurable) {
+    const __m128d x = _mm_loadh_pd(_mm_load_sd(left), right);
+    const __m128d magnitude = _mm_andnot_pd(signBit, x);
+    return _mm_and_pd(x, _mm_cmple_pd(magnitude, measurable));
+}
+
 // Per frame the inputs of the weighting lanes: low and middle band, high band and full band.
 constexpr int chunk = 64;
 using WeightInputs = double[chunk][8];
@@ -109,15 +118,12 @@ bool SplitChunk(Crossover& c, const double* left, const double* right, int count
     __m256d reach = _mm256_setzero_pd();
     __m128d inputReach = _mm_setzero_pd();
     const auto inputAt = [&](int i) {
-        const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
-        if (!exact) {
-            inputReach = _mm_or_pd(inputReach, _mm_mul_pd(x, c.toReach));
-            return x;
+        if (exact) {
+            return MeasurableFrame(left + i, right + i, c.signBit, c.measurable);
         }
-        // Samples beyond the measurable range (NaN, infinity) are measured as silence, by the
-        // full band as by the bands.
-        const __m128d magnitude = _mm_andnot_pd(c.signBit, x);
-        return _mm_and_pd(x, _mm_cmple_pd(magnitude, c.measurable));
+        const __m128d x = _mm_loadh_pd(_mm_load_sd(left + i), right + i);
+        inputReach = _mm_or_pd(inputReach, _mm_mul_pd(x, c.toReach));
+        return x;
     };
     const auto store = [&](int i, __m128d xm, __m256d split) {
         const __m128d lowBand = _mm256_castpd256_pd128(split);
@@ -196,10 +202,9 @@ void Run(AnalysisLanes& l, const double* left, const double* right, int n) {
         const double* chunkRight = right + start;
         if (!bands) {
             for (int i = 0; i < count; ++i) {
-                const __m128d x = _mm_loadh_pd(_mm_load_sd(chunkLeft + i), chunkRight + i);
-                const __m128d magnitude = _mm_andnot_pd(c.signBit, x);
                 _mm_store_pd(in[i] + 4, _mm_setzero_pd());
-                _mm_store_pd(in[i] + 6, _mm_and_pd(x, _mm_cmple_pd(magnitude, c.measurable)));
+                _mm_store_pd(in[i] + 6, MeasurableFrame(chunkLeft + i, chunkRight + i, c.signBit,
+                                                        c.measurable));
             }
         } else if (!SplitChunk<fullBand, split24dB, false>(c, chunkLeft, chunkRight, count, in)) {
             SplitChunk<fullBand, split24dB, true>(c, chunkLeft, chunkRight, count, in);
